@@ -1,0 +1,20 @@
+// The language's one number syntax and number text. A number is a string whose whole text
+// reads as a double: decimal with optional fraction and exponent, hexadecimal with a required
+// binary exponent, inf/infinity/nan; single underscores may stand between digits.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mora {
+
+// The double the text denotes, or nothing when the text is not a number (including values
+// too large for a double, such as 1e400).
+std::optional<double> parseNumber(std::string_view text);
+
+// The number text of a double: NaN, +Inf, -Inf, else the shortest round-trip digits in plain
+// form, or exponent form (1e+06, 1.5e-07) when the decimal exponent is below -4 or 6 and up.
+std::string formatNumber(double x);
+
+}  // namespace mora

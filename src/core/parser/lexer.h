@@ -1,0 +1,20 @@
+// The lexer: source code points to tokens, always ending with one EOF token.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ast/token.h"
+
+namespace mora {
+
+// A code point that can be part of a word: Unicode categories L, P, S or Nd, other than the ten
+// single-character tokens ; , | @ ( ) { } [ ].
+bool IsLiteral(char32_t c);
+
+// Tokenizes the whole input. On failure returns false, leaves `tokens` empty and sets `error`
+// to "line:col: message".
+bool Tokenize(std::u32string_view input, std::vector<TokenRef>& tokens, std::string& error);
+
+}  // namespace mora

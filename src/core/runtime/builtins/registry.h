@@ -1,0 +1,50 @@
+// The registry of built-in commands and their aliases, filled once per process.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/runtime/params.h"
+#include "core/runtime/value.h"
+
+namespace mora {
+
+class State;
+
+// Every built-in command has this signature; args.size() is the positional argument count.
+using BuiltinFn = ValueRef (*)(State& st, const Args& args, const Params& params);
+
+struct Builtin {
+  std::string name;  // the full name, pushed on the call stack
+  int64_t min = 0;   // minimum number of positional arguments
+  BuiltinFn fn = nullptr;
+
+  // Checks the argument count and runs the command.
+  ValueRef invoke(State& st, const Args& args, const Params& params) const;
+};
+
+// One row of a family's registration table.
+struct CommandEntry {
+  const char* name;
+  std::array<const char*, 2> aliases;  // nullptr where there is none
+  int64_t min;
+  BuiltinFn fn;
+};
+
+// Fills the tables on first use (idempotent).
+void registerBuiltins();
+
+// Resolves a built-in alias, then a capitalised full name; null when there is none.
+const Builtin* findBuiltin(std::string_view name);
+// A command by its full name, for callers that go straight to the table (operators, commands
+// that call other commands directly).
+const Builtin& builtinByName(std::string_view fullName);
+
+// All registered full names and aliases (for checks and documentation).
+std::span<const std::string> builtinNames();
+std::span<const std::string> builtinAliasNames();
+
+}  // namespace mora

@@ -1,0 +1,83 @@
+// The interpreter state: scopes, definitions, pending errors, the call stack, the shared
+// constants, run-time aliases and the last statement's value. One lives as long as the shell.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/ast/node.h"
+#include "core/runtime/params.h"
+#include "core/runtime/rterror.h"
+#include "core/runtime/value.h"
+
+namespace mora {
+
+// Exactly one of the two is set.
+struct ExecResult {
+  ValueRef value;
+  RtErrorRef error;
+};
+
+class State {
+ public:
+  std::vector<MapRef> envStack;  // [0] is the global scope, back() the innermost
+  std::unordered_map<std::string, DefinitionRef> defs;
+  std::vector<RtErrorRef> errStack;
+  std::vector<std::string> callStack;
+  ValueRef EmptyString;
+  ValueRef YesString;
+  int64_t lambdaN = 0;
+  std::unordered_map<std::string, std::string> synonyms;
+  ValueRef lastInput;
+
+  // Variable lookup by the dynamic rule, with the special names G, _, ~ and env:NAME.
+  ValueRef Get(std::string_view name);
+  // Rebinds the nearest binding or binds in the innermost scope; env:NAME sets the environment.
+  void Set(std::string_view name, ValueRef v);
+  bool IsDefined(std::string_view name) const { return defs.count(std::string(name)) != 0; }
+
+  ExecResult Execute(std::u32string_view source);
+  ExecResult ExecuteFile(int fd);
+  ExecResult ExecutePath(const std::string& path);
+
+  // Raises the error after putting the innermost command's name in front of a failure.
+  [[noreturn]] void panic(RtErrorRef err);
+  [[noreturn]] void Panic(RtErrorTag tag, std::string msg);
+  // Panic with a Failure: the common way commands report what went wrong.
+  [[noreturn]] void fail(std::string msg) { Panic(RtErrorTag::Failure, std::move(msg)); }
+  // Re-raises the last pending error, if any.
+  void repanic();
+  bool pop_break();
+  bool pop_continue();
+
+  void descend();
+  void ascend();
+  void push_call(std::string name) { callStack.push_back(std::move(name)); }
+  void pop_call() { callStack.pop_back(); }
+  std::string def_name();
+
+  // yes/no as the shared values.
+  const ValueRef& Bool(bool b) const { return b ? YesString : EmptyString; }
+
+  // The display form: formatter applied, lists and maps as indented JSON, else Repr.
+  std::string Pretty(const ValueRef& v);
+
+  // Nesting depth of definition calls and loaded files, bounded so runaway recursion is a
+  // failure instead of a stack overflow.
+  int depth = 0;
+
+ private:
+  friend std::unique_ptr<State> NewState();
+  State();
+};
+
+// The first state of the process registers the formatters and built-in commands and runs the
+// prelude; a failing prelude is reported by throwing std::runtime_error with the message
+// "failed to init prelude: ...".
+std::unique_ptr<State> NewState();
+
+}  // namespace mora

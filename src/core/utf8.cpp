@@ -1,0 +1,92 @@
+#include "core/utf8.h"
+
+namespace mora {
+
+char32_t decodeUtf8At(std::string_view text, size_t i, size_t& len) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char b0 = byte(i);
+  len = 1;
+  if (b0 < 0x80) return b0;
+  size_t need;
+  char32_t cp;
+  char32_t min;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    need = 1, cp = b0 & 0x1F, min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    need = 2, cp = b0 & 0x0F, min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    need = 3, cp = b0 & 0x07, min = 0x10000;
+  } else {
+    return kReplacementChar;
+  }
+  if (i + need >= text.size()) return kReplacementChar;
+  for (size_t k = 1; k <= need; ++k) {
+    const unsigned char b = byte(i + k);
+    if ((b & 0xC0) != 0x80) return kReplacementChar;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacementChar;
+  len = need + 1;
+  return cp;
+}
+
+bool isValidUtf8At(std::string_view text, size_t i) {
+  size_t len;
+  const char32_t cp = decodeUtf8At(text, i, len);
+  return cp != kReplacementChar || len == 3;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacementChar;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string toUtf8(std::u32string_view cps) {
+  std::string out;
+  out.reserve(cps.size());
+  for (char32_t cp : cps) appendUtf8(out, cp);
+  return out;
+}
+
+std::u32string fromUtf8(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (size_t i = 0, len; i < text.size(); i += len) out += decodeUtf8At(text, i, len);
+  return out;
+}
+
+std::string sanitizeUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0, len; i < text.size(); i += len) {
+    const char32_t cp = decodeUtf8At(text, i, len);
+    if (len == 1 && cp == kReplacementChar && static_cast<unsigned char>(text[i]) >= 0x80) {
+      appendUtf8(out, kReplacementChar);
+    } else {
+      out.append(text.substr(i, len));
+    }
+  }
+  return out;
+}
+
+size_t countCodePoints(std::string_view text) {
+  size_t n = 0;
+  for (size_t i = 0, len; i < text.size(); i += len, ++n) decodeUtf8At(text, i, len);
+  return n;
+}
+
+}  // namespace mora

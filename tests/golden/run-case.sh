@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs one golden case through the real binary and compares what it printed.
+#
+#   run-case.sh MORA path/to/name.mora
+#
+# Expected standard output is name.out, expected standard error name.err (empty when absent),
+# standard input for script mode name.in (none when absent). The case runs in a fresh copy of
+# its directory, with TZ=UTC and HOME pointing into that copy, first in script mode
+# (`mora name.mora`) and then in standard-input mode (`mora < name.mora`), where a failure line
+# "name.mora: ..." reads "<stdin>: ..." instead. A case whose first line holds "script-only"
+# (it reads ARGS or standard input) runs in script mode alone.
+set -u
+mora=$1
+case_path=$2
+case_dir=$(cd "$(dirname "$case_path")" && pwd)
+name=$(basename "$case_path" .mora)
+
+work=$(mktemp -d)
+trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+export TZ=UTC LC_ALL=C.UTF-8
+
+status=0
+# Runs the case in a fresh copy of its directory: mode, then the command's redirections follow.
+run_in_copy() {
+  local mode=$1
+  rm -rf "${work:?}/$mode"
+  mkdir -p "$work/$mode/home"
+  cp -r "$case_dir"/. "$work/$mode"/
+  cd "$work/$mode" || exit 1
+  export HOME="$work/$mode/home"
+}
+compare() { # mode, expected out, expected err
+  if ! diff -u --label "expected stdout ($1)" --label "actual stdout ($1)" "$2" "$work/actual.out"; then
+    status=1
+  fi
+  if ! diff -u --label "expected stderr ($1)" --label "actual stderr ($1)" "$3" "$work/actual.err"; then
+    status=1
+  fi
+}
+
+expected_out="$case_dir/$name.out"
+expected_err="$case_dir/$name.err"
+[ -f "$expected_out" ] || expected_out=/dev/null
+[ -f "$expected_err" ] || expected_err=/dev/null
+input=/dev/null
+[ -f "$case_dir/$name.in" ] && input="$case_dir/$name.in"
+
+run_in_copy script
+"$mora" "$name.mora" <"$input" >"$work/actual.out" 2>"$work/actual.err"
+compare script "$expected_out" "$expected_err"
+
+if ! head -n 1 "$case_dir/$name.mora" | grep -q 'script-only'; then
+  sed "s/^$name\.mora: /<stdin>: /" "$expected_out" >"$work/stdin.out"
+  run_in_copy stdin
+  "$mora" <"$name.mora" >"$work/actual.out" 2>"$work/actual.err"
+  compare stdin "$work/stdin.out" "$expected_err"
+fi
+exit $status
