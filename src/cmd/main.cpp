@@ -1,1 +1,33 @@
-int main() { return 0; }
+// mora: a command shell with a scripting language of its own.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "cmd/modes.h"
+#include "core/runtime/state.h"
+#include "platform/big_stack.h"
+
+namespace {
+
+// Deep recursion of definitions is bounded by a depth limit; this stack leaves room for it.
+constexpr size_t kInterpreterStack = size_t{1} << 30;
+
+int runShell(const std::vector<std::string>& args) {
+  std::unique_ptr<mora::State> st;
+  try {
+    st = mora::NewState();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  if (!args.empty()) return mora::runScript(*st, args);
+  return mora::runStandardInput(*st);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return mora::platform::runWithStack(kInterpreterStack, [&] { return runShell(args); });
+}

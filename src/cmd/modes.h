@@ -1,0 +1,18 @@
+// The shell's three modes: a script file, the whole of standard input, or the interactive loop.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mora {
+
+class State;
+
+// Runs the script named by args[0] with ARGS holding all of args; a failure is printed on
+// standard output as "path: message".
+int runScript(State& st, const std::vector<std::string>& args);
+
+// Runs standard input as one script; a failure is printed as "<stdin>: message".
+int runStandardInput(State& st);
+
+}  // namespace mora

@@ -1,0 +1,34 @@
+// Commands that act on the interpreter itself: run-time aliases, globals, formatters.
+#include "core/runtime/builtins/families.h"
+#include "core/runtime/state.h"
+
+namespace mora {
+namespace {
+
+ValueRef cmdDefineAlias(State& st, const Args& args, const Params&) {
+  st.synonyms[args[0]->ToString()] = args[1]->ToString();
+  return st.EmptyString;
+}
+
+// Binds in the global scope directly, not through Set: an env: name stays an ordinary global.
+ValueRef cmdSetGlobal(State& st, const Args& args, const Params&) {
+  st.envStack.front()->entries[args[0]->ToString()] = args[1];
+  return st.EmptyString;
+}
+
+ValueRef cmdUnsetFormatter(State&, const Args& args, const Params&) {
+  args[0]->SetFormatter("");
+  return args[0];
+}
+
+const CommandEntry kCommands[] = {
+    {"Unset-Formatter", {"!formatter"}, 1, cmdUnsetFormatter},
+    {"Set-Global", {}, 2, cmdSetGlobal},
+    {"Define-Alias", {"alias"}, 2, cmdDefineAlias},
+};
+
+}  // namespace
+
+std::span<const CommandEntry> interpreterCommands() { return kCommands; }
+
+}  // namespace mora

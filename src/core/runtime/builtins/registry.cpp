@@ -1,0 +1,87 @@
+#include "core/runtime/builtins/registry.h"
+
+#include <fmt/format.h>
+
+#include <cctype>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "core/runtime/builtins/families.h"
+#include "core/runtime/state.h"
+
+namespace mora {
+namespace {
+
+struct Registry {
+  std::unordered_map<std::string, Builtin> builtins;         // full name → command
+  std::unordered_map<std::string, std::string> aliases;      // alias → full name
+  std::vector<std::string> names, aliasNames;
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+void registerBuiltin(const CommandEntry& e) {
+  Registry& r = registry();
+  if (r.builtins.count(e.name) || r.aliases.count(e.name)) {
+    throw std::logic_error(fmt::format("command registered twice: {}", e.name));
+  }
+  r.builtins.emplace(e.name, Builtin{e.name, e.min, e.fn});
+  r.names.push_back(e.name);
+  for (const char* alias : e.aliases) {
+    if (!alias) continue;
+    if (r.builtins.count(alias) || r.aliases.count(alias)) {
+      throw std::logic_error(fmt::format("alias registered twice: {}", alias));
+    }
+    r.aliases.emplace(alias, e.name);
+    r.aliasNames.push_back(alias);
+  }
+}
+
+}  // namespace
+
+ValueRef Builtin::invoke(State& st, const Args& args, const Params& params) const {
+  if (static_cast<int64_t>(args.size()) < min) {
+    st.fail(fmt::format("expected at least {} argument(s), got {}", min, args.size()));
+  }
+  return fn(st, args, params);
+}
+
+void registerBuiltins() {
+  if (!registry().builtins.empty()) return;
+  using Family = std::span<const CommandEntry> (*)();
+  static const Family families[] = {
+      interpreterCommands,
+      arithmeticCommands,
+      consoleCommands,
+  };
+  for (Family family : families) {
+    for (const CommandEntry& e : family()) registerBuiltin(e);
+  }
+}
+
+const Builtin* findBuiltin(std::string_view name) {
+  const Registry& r = registry();
+  const std::string key(name);
+  auto alias = r.aliases.find(key);
+  if (alias != r.aliases.end()) return findBuiltin(alias->second);
+  if (name.size() < 2 || !std::isupper(static_cast<unsigned char>(name[0]))) return nullptr;
+  auto it = r.builtins.find(key);
+  return it == r.builtins.end() ? nullptr : &it->second;
+}
+
+const Builtin& builtinByName(std::string_view fullName) {
+  auto it = registry().builtins.find(std::string(fullName));
+  if (it == registry().builtins.end()) {
+    throw std::logic_error(fmt::format("no built-in command {}", fullName));
+  }
+  return it->second;
+}
+
+std::span<const std::string> builtinNames() { return registry().names; }
+std::span<const std::string> builtinAliasNames() { return registry().aliasNames; }
+
+}  // namespace mora

@@ -1,0 +1,287 @@
+#include "core/runtime/eval.h"
+
+#include <fmt/format.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/runtime/builtins/registry.h"
+#include "core/runtime/call.h"
+#include "core/runtime/state.h"
+#include "core/runtime/table.h"
+#include "core/utf8.h"
+
+namespace mora {
+namespace {
+
+ValueRef literalValue(State& st, const Token& tok) {
+  if (tok.Tag == TokenTag::Variable) {
+    ValueRef v = st.Get(tok.utf8());
+    return v ? v : st.EmptyString;
+  }
+  if (tok.Flag) {  // a byte string: one byte per code point, its low eight bits
+    std::string bytes;
+    bytes.reserve(tok.Text.size());
+    for (char32_t cp : tok.Text) bytes += static_cast<char>(cp & 0xFF);
+    return Value::newString(std::move(bytes));
+  }
+  return Value::newString(tok.utf8());
+}
+
+ValueRef evalList(State& st, const Node& n) {
+  std::vector<ValueRef> items;
+  items.reserve(n.L.size());
+  for (const NodeRef& e : n.L) items.push_back(walk(st, *e));
+  return Value::newList(std::move(items));
+}
+
+ValueRef evalPipeline(State& st, const Node& n) {
+  ValueRef current = walk(st, *n.L[0]);
+  for (size_t i = 1; i < n.L.size(); ++i) {
+    PreparedCall pc = prepare_call(st, *n.L[i]);
+    pc.args.insert(pc.args.begin(), current);
+    current = call(st, pc.name, pc.args, pc.params, false);
+  }
+  return current;
+}
+
+ValueRef evalUse(State& st, const Node& n) {
+  std::vector<std::string> paths;
+  for (const NodeRef& e : n.L) paths.push_back(walk(st, *e)->ToString());
+  ValueRef last = st.EmptyString;
+  for (const std::string& path : paths) {
+    DepthGuard depth(st);
+    ExecResult r = st.ExecutePath(path);
+    if (r.error) st.fail(fmt::format("{}: failed to load: {}", path, r.error->String()));
+    last = r.value;
+  }
+  return last;
+}
+
+ValueRef evalIf(State& st, const Node& n) {
+  if (walk(st, *n.A)->IsTruthy()) return walk(st, *n.B);
+  for (const NodeRef& part : n.L) {
+    if (walk(st, *part->A)->IsTruthy()) return walk(st, *part->B);
+  }
+  return n.C ? walk(st, *n.C) : st.EmptyString;
+}
+
+// What a loop does after one pass of its body.
+enum class LoopStep { Next, Stop };
+
+// Runs the body once under a guard and consumes break/continue; other errors travel on.
+LoopStep runLoopBody(State& st, const Node& body, ValueRef& result) {
+  ValueRef v = walkGuarded(st, body);
+  if (v) {
+    result = std::move(v);
+    return LoopStep::Next;
+  }
+  if (st.pop_break()) return LoopStep::Stop;
+  if (st.pop_continue()) return LoopStep::Next;
+  st.repanic();
+  return LoopStep::Stop;
+}
+
+class ForeachBinder {
+ public:
+  ForeachBinder(State& st, const Node& n) : st_(st) {
+    first_ = n.T->utf8();
+    if (n.T2 && !n.T2->Text.empty()) second_ = n.T2->utf8();
+  }
+  void bind(ValueRef key, const ValueRef& item) {
+    st_.Set(first_, std::move(key));
+    if (!second_.empty()) st_.Set(second_, item);
+  }
+
+ private:
+  State& st_;
+  std::string first_, second_;
+};
+
+ValueRef evalForeach(State& st, const Node& n) {
+  ValueRef coll = walk(st, *n.A);
+  ForeachBinder vars(st, n);
+  ValueRef result = st.EmptyString;
+  const Node& body = *n.B;
+  switch (coll->tag()) {
+    case ValueTag::List: {
+      const std::vector<ValueRef> snapshot = coll->items();
+      for (size_t i = 0; i < snapshot.size(); ++i) {
+        vars.bind(NewInteger(static_cast<int64_t>(i)), snapshot[i]);
+        if (runLoopBody(st, body, result) == LoopStep::Stop) break;
+      }
+      break;
+    }
+    case ValueTag::Map: {
+      // Keys are taken first so that changes made by the body never disturb the iteration;
+      // entries removed before they are reached are skipped.
+      std::vector<std::string> keys;
+      keys.reserve(coll->entries().size());
+      for (const auto& [k, v] : coll->entries()) keys.push_back(k);
+      for (const std::string& k : keys) {
+        auto it = coll->entries().find(k);
+        if (it == coll->entries().end()) continue;
+        ValueRef item = it->second;
+        vars.bind(Value::newString(k), item);
+        if (runLoopBody(st, body, result) == LoopStep::Stop) break;
+      }
+      break;
+    }
+    case ValueTag::Table: {
+      const int64_t h = coll->table().H;
+      for (int64_t r = 0; r < h; ++r) {
+        TableRef row = coll->table().Row(r);
+        if (!row) break;
+        vars.bind(NewInteger(r), Value::newTable(row));
+        if (runLoopBody(st, body, result) == LoopStep::Stop) break;
+      }
+      break;
+    }
+    case ValueTag::String: {
+      const std::string text = coll->text();
+      for (size_t i = 0, len; i < text.size(); i += len) {
+        std::string ch;
+        appendUtf8(ch, decodeUtf8At(text, i, len));
+        vars.bind(NewInteger(static_cast<int64_t>(i)), Value::newString(std::move(ch)));
+        if (runLoopBody(st, body, result) == LoopStep::Stop) break;
+      }
+      break;
+    }
+  }
+  return result;
+}
+
+ValueRef evalWhile(State& st, const Node& n) {
+  ValueRef ignored;
+  while (!n.A || walk(st, *n.A)->IsTruthy()) {
+    if (runLoopBody(st, *n.B, ignored) == LoopStep::Stop) break;
+  }
+  return st.EmptyString;
+}
+
+DefinitionRef makeDefinition(std::string name, const Node& n) {
+  auto def = make<Definition>();
+  def->Name = std::move(name);
+  for (const TokenRef& p : n.TL) def->Params.push_back(p->utf8());
+  def->Body = n.A;
+  return def;
+}
+
+ValueRef evalDef(State& st, const Node& n) {
+  std::string name = n.T->utf8();
+  st.defs[name] = makeDefinition(name, n);
+  return st.EmptyString;
+}
+
+ValueRef evalLambda(State& st, const Node& n) {
+  std::string name = st.def_name();
+  st.defs[name] = makeDefinition(name, n);
+  return Value::newString(std::move(name));
+}
+
+ValueRef evalTry(State& st, const Node& n) {
+  TableRef t = Table::Create(1, {"result", "ok", "error"}, st.EmptyString);
+  ValueRef v = walkGuarded(st, *n.A);
+  if (v) {
+    t->SetCell(0, 0, v);
+    t->SetCell(1, 0, st.YesString);
+  } else {
+    RtErrorRef err = st.errStack.back();
+    st.errStack.pop_back();
+    t->SetCell(2, 0, Value::newString(err->String()));
+  }
+  return Value::newTable(t);
+}
+
+// The built-in command behind each operator node; operators bypass aliases and definitions.
+const char* operatorCommand(NodeTag tag) {
+  switch (tag) {
+    case NodeTag::Add: return "Add";
+    case NodeTag::Sub: return "Sub";
+    case NodeTag::Mul: return "Mul";
+    case NodeTag::Div: return "Div";
+    case NodeTag::Mod: return "Mod";
+    case NodeTag::Pow: return "Pow";
+    case NodeTag::Concat: return "String-Concat";
+    case NodeTag::Less: return "Less-Than";
+    case NodeTag::Greater: return "Greater-Than";
+    case NodeTag::LessEq: return "Less-Than/Equals";
+    case NodeTag::GreaterEq: return "Greater-Than/Equals";
+    case NodeTag::Eq: return "Equals";
+    case NodeTag::NotEq: return "Not-Equals";
+    case NodeTag::Not: return "Not";
+    default: return nullptr;
+  }
+}
+
+ValueRef evalOperator(State& st, const Node& n, const char* command) {
+  static const Params noParams;
+  Args args;
+  args.push_back(walk(st, *n.A));
+  if (n.B) args.push_back(walk(st, *n.B));
+  return builtinByName(command).invoke(st, args, noParams);
+}
+
+}  // namespace
+
+ValueRef walk(State& st, const Node& n) {
+  switch (n.Tag) {
+    case NodeTag::Block: {
+      ValueRef last = st.EmptyString;
+      for (const NodeRef& stmt : n.L) {
+        last = walk(st, *stmt);
+        st.lastInput = last;
+      }
+      return last;
+    }
+    case NodeTag::Literal: return literalValue(st, *n.T);
+    case NodeTag::List: return evalList(st, n);
+    case NodeTag::Call: {
+      PreparedCall pc = prepare_call(st, n);
+      return call(st, pc.name, pc.args, pc.params, pc.statement);
+    }
+    case NodeTag::Pipeline: return evalPipeline(st, n);
+    case NodeTag::Use: return evalUse(st, n);
+    case NodeTag::If: return evalIf(st, n);
+    case NodeTag::Foreach: return evalForeach(st, n);
+    case NodeTag::While: return evalWhile(st, n);
+    case NodeTag::Break: st.Panic(RtErrorTag::BreakOut, "");
+    case NodeTag::Continue: st.Panic(RtErrorTag::ContinueOut, "");
+    case NodeTag::Def: return evalDef(st, n);
+    case NodeTag::Return:
+      st.panic(make<RtError>(RtErrorTag::ReturnOut, "", n.A ? walk(st, *n.A) : st.EmptyString));
+    case NodeTag::Lambda: return evalLambda(st, n);
+    case NodeTag::Try: return evalTry(st, n);
+    case NodeTag::Or:
+      return st.Bool(walk(st, *n.A)->IsTruthy() || walk(st, *n.B)->IsTruthy());
+    case NodeTag::And:
+      return st.Bool(walk(st, *n.A)->IsTruthy() && walk(st, *n.B)->IsTruthy());
+    case NodeTag::Assign: {
+      ValueRef v = walk(st, *n.A);
+      st.Set(n.T->utf8(), std::move(v));
+      return st.EmptyString;
+    }
+    default:
+      if (const char* command = operatorCommand(n.Tag)) return evalOperator(st, n, command);
+      st.fail("not yet implemented");
+  }
+}
+
+ValueRef walkGuarded(State& st, const Node& node) {
+  try {
+    return walk(st, node);
+  } catch (RtThrow& t) {
+    st.errStack.push_back(std::move(t.err));
+  } catch (const std::bad_alloc&) {
+    // A request too large for memory (a huge range or text) fails the statement, not the shell.
+    try {
+      st.fail("out of memory");
+    } catch (RtThrow& t) {
+      st.errStack.push_back(std::move(t.err));
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace mora

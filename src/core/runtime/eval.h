@@ -1,0 +1,18 @@
+// The evaluator: a syntax tree node to a value, in a state.
+#pragma once
+
+#include "core/ast/node.h"
+#include "core/runtime/value.h"
+
+namespace mora {
+
+class State;
+
+// Evaluates a node; failures and jumps leave by being thrown (RtThrow).
+ValueRef walk(State& st, const Node& node);
+
+// Evaluates a node under a guard: a runtime error raised inside is put on st.errStack and the
+// result is null.
+ValueRef walkGuarded(State& st, const Node& node);
+
+}  // namespace mora
