@@ -40,8 +40,9 @@ std::string sexpr(const NodeRef& node) {
 
 std::string parse(const std::string& source) {
   ParseResult r = Parse(fromUtf8(source));
-  if (!r.block) return std::string("error ") + r.error.msg + (r.error.isIncomplete ? " (incomplete)" : "");
-  return sexpr(r.block);
+  if (r.block) return sexpr(r.block);
+  std::string out = "error " + r.error.msg;
+  return r.error.isIncomplete ? out + " (incomplete)" : out;
 }
 
 struct Case {
@@ -65,10 +66,12 @@ TEST(Parser, StatementsAndCalls) {
       {"ls -l", "(Block (Call ls -l))"},
       {"echo :force :pattern: $p ::$args", "(Block (Call echo (Spread $args) :Force :Pattern=$p))"},
       {"echo :a x :b :a: 2", "(Block (Call echo x :A=2 :B))"},
-      {"echo (ls -l) [1] @{ a }", "(Block (Call echo (Call ls -l) (List 1) (Lambda (Block (Call a)))))"},
+      {"echo (ls -l) [1] @{ a }",
+       "(Block (Call echo (Call ls -l) (List 1) (Lambda (Block (Call a)))))"},
       {"$x = ls -l | sort", "(Block (Assign $x (Pipeline (Call ls -l) (Call sort))))"},
       {"$x=5", "(Block $x=5)"},
-      {"use lib.mora $p (a) [b] @{ }", "(Block (Use lib.mora $p (Call a) (List (Call b)) (Lambda (Block))))"},
+      {"use lib.mora $p (a) [b] @{ }",
+       "(Block (Use lib.mora $p (Call a) (List (Call b)) (Lambda (Block))))"},
       {"use", "(Block (Use))"},
       {"'my cmd' x", "(Block (Call my cmd x))"},
       {"echo \ufffd", "(Block (Call echo \ufffd))"},
@@ -122,8 +125,10 @@ TEST(Parser, ControlStatements) {
   const Case cases[] = {
       {"if $x { }", "(Block (If $x (Block)))"},
       {"if $x { a } elif $y { b } elif $z { c } else { d }",
-       "(Block (If $x (Block (Call a)) (Block (Call d)) (If $y (Block (Call b))) (If $z (Block (Call c)))))"},
-      {"if ls | has? x {\n a\n}", "(Block (If (Pipeline (Call ls) (Call has? x)) (Block (Call a))))"},
+       "(Block (If $x (Block (Call a)) (Block (Call d)) (If $y (Block (Call b)))"
+       " (If $z (Block (Call c)))))"},
+      {"if ls | has? x {\n a\n}",
+       "(Block (If (Pipeline (Call ls) (Call has? x)) (Block (Call a))))"},
       {"foreach $l; $x { $x }", "(Block (Foreach $x $l (Block $x)))"},
       {"foreach $m; $k, $v { }", "(Block (Foreach $k $v $m (Block)))"},
       {"foreach ls; $f { }", "(Block (Foreach $f (Call ls) (Block)))"},
@@ -210,7 +215,9 @@ TEST(Parser, IncompleteInput) {
       {"\"abc", false},
       {"`abc\n", false},
   };
-  for (const auto& [in, incomplete] : cases) EXPECT_EQ(IsIncomplete(fromUtf8(in)), incomplete) << in;
+  for (const auto& [in, incomplete] : cases) {
+    EXPECT_EQ(IsIncomplete(fromUtf8(in)), incomplete) << in;
+  }
 }
 
 std::string repeat(const std::string& s, int n) {

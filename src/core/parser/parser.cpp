@@ -98,8 +98,10 @@ class Parser {
   void skipNewlines();
   void skipSeparators();
   void unsetSkipLineBreaks() { --skipLineBreaks_; }
-  [[noreturn]] void fail(const char* msg, bool incomplete) { throw ParseFailure{error(msg, incomplete)}; }
   ParseError error(const char* msg, bool incomplete) const;
+  [[noreturn]] void fail(const char* msg, bool incomplete) {
+    throw ParseFailure{error(msg, incomplete)};
+  }
 
   NodeRef parse_block();
   NodeRef parse_stmt();
