@@ -155,7 +155,7 @@ class Reader {
       top.container->items().push_back(std::move(v));
       return true;
     }
-    if (!top.container->entries().emplace(std::move(top.key), std::move(v)).second) {
+    if (!top.container->entries().try_emplace(std::move(top.key), std::move(v)).second) {
       return failAt(top.keyOffset, "repeated object member name " + reprText(top.key));
     }
     return true;
