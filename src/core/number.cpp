@@ -1,0 +1,243 @@
+#include "core/number.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+namespace mora {
+
+namespace {
+
+// Exponents beyond this cannot change whether a value fits a double; clamping keeps the
+// magnitude estimate free of integer overflow.
+constexpr long kExponentClamp = 100000000;
+
+bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isHexDigit(char c) {
+  return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsIgnoringCase(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (lowerAscii(text[i]) != word[i]) return false;
+  }
+  return true;
+}
+
+// A number text split into what std::from_chars needs: the body without sign, 0x prefix or
+// underscores, plus what is needed to tell an overflow from an underflow afterwards.
+struct ScannedNumber {
+  bool negative = false;
+  bool hex = false;
+  std::string body;
+  long order = 0;  // position of the first significant digit, in digits of the mantissa base
+  bool zero = true;
+};
+
+class NumberScanner {
+ public:
+  explicit NumberScanner(std::string_view text) : text_(text) {}
+
+  std::optional<ScannedNumber> scan() {
+    ScannedNumber out;
+    if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) {
+      out.negative = text_[pos_] == '-';
+      ++pos_;
+    }
+    bool afterPrefix = false;
+    if (text_.size() - pos_ >= 2 && text_[pos_] == '0' && lowerAscii(text_[pos_ + 1]) == 'x') {
+      out.hex = true;
+      afterPrefix = true;
+      pos_ += 2;
+    }
+    if (!scanMantissa(out, afterPrefix)) return std::nullopt;
+    if (!scanExponent(out)) return std::nullopt;
+    if (pos_ != text_.size()) return std::nullopt;
+    return out;
+  }
+
+ private:
+  bool isMantissaDigit(char c, bool hex) const { return hex ? isHexDigit(c) : isDecimalDigit(c); }
+
+  // An underscore is allowed only with a digit (or the 0x prefix) right before it and a digit
+  // right after it.
+  bool underscoreFits(bool digitBefore, bool hex) const {
+    return digitBefore && pos_ + 1 < text_.size() && isMantissaDigit(text_[pos_ + 1], hex);
+  }
+
+  bool scanMantissa(ScannedNumber& out, bool afterPrefix) {
+    bool digitBefore = afterPrefix;
+    bool sawPoint = false;
+    long digits = 0;
+    long intDigits = 0;
+    long firstSignificant = -1;  // index among all mantissa digits
+    for (; pos_ < text_.size(); ++pos_) {
+      char c = text_[pos_];
+      if (isMantissaDigit(c, out.hex)) {
+        if (firstSignificant < 0 && c != '0') firstSignificant = digits;
+        ++digits;
+        if (!sawPoint) ++intDigits;
+        out.body += c;
+        digitBefore = true;
+      } else if (c == '_') {
+        if (!underscoreFits(digitBefore, out.hex)) return false;
+        digitBefore = false;
+      } else if (c == '.' && !sawPoint) {
+        sawPoint = true;
+        out.body += c;
+        digitBefore = false;
+      } else {
+        break;
+      }
+    }
+    if (digits == 0) return false;
+    if (firstSignificant >= 0) {
+      out.zero = false;
+      out.order = intDigits - firstSignificant - 1;
+    }
+    return true;
+  }
+
+  bool scanExponent(ScannedNumber& out) {
+    char marker = out.hex ? 'p' : 'e';
+    if (pos_ == text_.size() || lowerAscii(text_[pos_]) != marker) return !out.hex;
+    out.body += marker;
+    ++pos_;
+    bool negative = false;
+    if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) {
+      negative = text_[pos_] == '-';
+      out.body += text_[pos_];
+      ++pos_;
+    }
+    long value = 0;
+    bool digitBefore = false;
+    bool any = false;
+    for (; pos_ < text_.size(); ++pos_) {
+      char c = text_[pos_];
+      if (isDecimalDigit(c)) {
+        value = std::min(kExponentClamp, value * 10 + (c - '0'));
+        out.body += c;
+        digitBefore = true;
+        any = true;
+      } else if (c == '_') {
+        if (!digitBefore || pos_ + 1 == text_.size() || !isDecimalDigit(text_[pos_ + 1])) {
+          return false;
+        }
+        digitBefore = false;
+      } else {
+        break;
+      }
+    }
+    if (!any) return false;
+    long exponent = negative ? -value : value;
+    // A hex digit spans four binary places; the sign of the order is all that matters later.
+    out.order = (out.hex ? out.order * 4 : out.order) + exponent;
+    return true;
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
+std::optional<double> parseSpecialWord(std::string_view text) {
+  if (equalsIgnoringCase(text, "nan")) return std::numeric_limits<double>::quiet_NaN();
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (equalsIgnoringCase(text, "inf") || equalsIgnoringCase(text, "infinity")) {
+    double inf = std::numeric_limits<double>::infinity();
+    return negative ? -inf : inf;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> convertScanned(const ScannedNumber& n) {
+  double value = 0;
+  const char* first = n.body.data();
+  const char* last = first + n.body.size();
+  auto format = n.hex ? std::chars_format::hex : std::chars_format::general;
+  auto [ptr, ec] = std::from_chars(first, last, value, format);
+  if (ptr != last) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) {
+    // from_chars reports both directions alike; a value below one can only have underflowed.
+    if (n.zero || n.order >= 0) return std::nullopt;
+    value = 0;
+  } else if (ec != std::errc()) {
+    return std::nullopt;
+  }
+  return n.negative ? -value : value;
+}
+
+// The shortest round-trip digits of a finite, non-negative double and the decimal exponent of
+// the first one.
+struct DecimalDigits {
+  std::string digits;
+  int exponent = 0;
+};
+
+DecimalDigits shortestDigits(double x) {
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+  std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
+  size_t e = text.find('e');
+  DecimalDigits out;
+  for (char c : text.substr(0, e)) {
+    if (c != '.') out.digits += c;
+  }
+  std::string_view exp = text.substr(e + 1);
+  std::from_chars(exp.data() + (exp[0] == '+' ? 1 : 0), exp.data() + exp.size(), out.exponent);
+  return out;
+}
+
+std::string exponentForm(const DecimalDigits& d) {
+  std::string out(1, d.digits[0]);
+  if (d.digits.size() > 1) {
+    out += '.';
+    out.append(d.digits, 1);
+  }
+  int e = d.exponent;
+  out += e < 0 ? "e-" : "e+";
+  int magnitude = std::abs(e);
+  if (magnitude < 10) out += '0';
+  out += std::to_string(magnitude);
+  return out;
+}
+
+std::string plainForm(const DecimalDigits& d) {
+  const std::string& digits = d.digits;
+  int e = d.exponent;
+  if (e < 0) return "0." + std::string(static_cast<size_t>(-e - 1), '0') + digits;
+  size_t intLen = static_cast<size_t>(e) + 1;
+  if (digits.size() <= intLen) return digits + std::string(intLen - digits.size(), '0');
+  return digits.substr(0, intLen) + "." + digits.substr(intLen);
+}
+
+}  // namespace
+
+std::optional<double> parseNumber(std::string_view text) {
+  if (auto special = parseSpecialWord(text)) return special;
+  auto scanned = NumberScanner(text).scan();
+  if (!scanned) return std::nullopt;
+  return convertScanned(*scanned);
+}
+
+std::string formatNumber(double x) {
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x > 0 ? "+Inf" : "-Inf";
+  std::string sign = std::signbit(x) ? "-" : "";
+  if (x == 0) return sign + "0";
+  DecimalDigits d = shortestDigits(std::fabs(x));
+  bool exponential = d.exponent < -4 || d.exponent >= 6;
+  return sign + (exponential ? exponentForm(d) : plainForm(d));
+}
+
+}  // namespace mora
