@@ -1,0 +1,58 @@
+#include "core/unicode.h"
+
+#include <utf8proc.h>
+
+#include "core/utf8.h"
+
+namespace mora {
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+template <class Mapping>
+std::string mapCodePoints(std::string_view text, Mapping mapping) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0, len; i < text.size(); i += len) {
+    const char32_t cp = decodeUtf8At(text, i, len);
+    appendUtf8(out, static_cast<char32_t>(mapping(static_cast<utf8proc_int32_t>(cp))));
+  }
+  return out;
+}
+
+// Bytes taken by the escape sequence starting at text[i] (which is ESC).
+size_t escapeSequenceLength(std::string_view text, size_t i) {
+  if (i + 1 >= text.size()) return 1;
+  if (text[i + 1] != '[') {
+    size_t len;
+    decodeUtf8At(text, i + 1, len);
+    return 1 + len;
+  }
+  size_t j = i + 2;
+  while (j < text.size()) {
+    const unsigned char b = static_cast<unsigned char>(text[j++]);
+    if (b >= 0x40 && b <= 0x7E) break;
+  }
+  return j - i;
+}
+
+}  // namespace
+
+std::string lowerText(std::string_view text) { return mapCodePoints(text, utf8proc_tolower); }
+
+std::string upperText(std::string_view text) { return mapCodePoints(text, utf8proc_toupper); }
+
+size_t displayWidth(std::string_view text) {
+  size_t width = 0;
+  for (size_t i = 0, len; i < text.size(); i += len) {
+    if (text[i] == kEsc) {
+      len = escapeSequenceLength(text, i);
+      continue;
+    }
+    const char32_t cp = decodeUtf8At(text, i, len);
+    width += static_cast<size_t>(utf8proc_charwidth(static_cast<utf8proc_int32_t>(cp)));
+  }
+  return width;
+}
+
+}  // namespace mora

@@ -1,0 +1,20 @@
+// Unicode case mapping and terminal display width of UTF-8 text. Invalid bytes are taken as
+// U+FFFD, so mapped text is always well-formed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace mora {
+
+// Each code point replaced by its simple lower-case (upper-case) mapping.
+std::string lowerText(std::string_view text);
+std::string upperText(std::string_view text);
+
+// Columns the text takes on a terminal: wide East Asian characters count two, zero-width and
+// combining characters none, and escape sequences (ESC [ ... final byte, or ESC and one
+// character) none.
+size_t displayWidth(std::string_view text);
+
+}  // namespace mora
