@@ -9,7 +9,6 @@
 
 #include "core/number.h"
 #include "core/runtime/json.h"
-#include "core/runtime/table.h"
 #include "core/utf8.h"
 
 namespace mora {
