@@ -187,7 +187,7 @@ ValueRef evalTry(State& st, const Node& n) {
     t->SetCell(0, 0, v);
     t->SetCell(1, 0, st.YesString);
   } else {
-    RtErrorRef err = st.errStack.back();
+    RtErrorRef err = std::move(st.errStack.back());
     st.errStack.pop_back();
     t->SetCell(2, 0, Value::newString(err->String()));
   }

@@ -88,7 +88,7 @@ ExecResult State::Execute(std::u32string_view source) {
   const size_t pending = errStack.size();
   ValueRef v = walkGuarded(*this, *parsed.block);
   if (errStack.size() > pending) {
-    RtErrorRef err = errStack.back();
+    RtErrorRef err = std::move(errStack.back());
     errStack.pop_back();
     return {nullptr, err};
   }
@@ -120,7 +120,7 @@ void State::Panic(RtErrorTag tag, std::string msg) { panic(make<RtError>(tag, st
 
 void State::repanic() {
   if (errStack.empty()) return;
-  RtErrorRef err = errStack.back();
+  RtErrorRef err = std::move(errStack.back());
   errStack.pop_back();
   panic(std::move(err));
 }
