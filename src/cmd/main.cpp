@@ -21,8 +21,12 @@ int runShell(const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  if (!args.empty()) return mora::runScript(*st, args);
-  return mora::runStandardInput(*st);
+  try {
+    if (!args.empty()) return mora::runScript(*st, args);
+    return mora::runStandardInput(*st);
+  } catch (const mora::QuitRequest& quit) {
+    return quit.status;
+  }
 }
 
 }  // namespace
