@@ -116,7 +116,9 @@ size_t clampCount(int64_t n, size_t length) {
 ValueRef cmdTake(State& st, const Args& args, const Params&) {
   const int64_t n = argInteger(args[1]);
   const ValueRef& v = args[0];
-  if (v->IsList()) return Value::newList(sliceItems(v->items(), 0, clampCount(n, v->items().size())));
+  if (v->IsList()) {
+    return Value::newList(sliceItems(v->items(), 0, clampCount(n, v->items().size())));
+  }
   if (!v->IsString()) st.fail("this value is not sliceable");
   if (n < 1) return st.EmptyString;
   const std::string& text = v->text();
