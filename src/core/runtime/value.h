@@ -89,7 +89,16 @@ ValueRef NewNumber(double x);
 // A new string value holding the decimal text of an integer (counts, indexes, sizes).
 ValueRef NewInteger(int64_t n);
 
-// Repr of a string (the quoting rule), shared with code that quotes plain text.
+// The quoting rule of Repr (double quotes, byte escapes), applied to any text whether or not
+// it is a number; shared with code that quotes plain text.
 std::string reprText(std::string_view text);
 
+// Adds a name to the formatter names a value may carry ("fileList" is known from the start);
+// registering a known name again changes nothing.
+void registerFormatterName(std::string_view name);
+
 }  // namespace mora
+
+// Destroying a Value may destroy its Table, so every user of values needs Table complete by
+// the end of the translation unit; table.h itself includes this header first.
+#include "core/runtime/table.h"  // IWYU pragma: export

@@ -1,0 +1,169 @@
+#include "core/runtime/value.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/number.h"
+#include "core/runtime/nesting_guard.h"
+#include "core/runtime/table.h"
+
+namespace mora {
+
+namespace {
+
+// Index 0 is the empty name: no formatter. Values store an index into this list.
+std::vector<std::string>& formatterNames() {
+  static std::vector<std::string> names{"", "fileList"};
+  return names;
+}
+
+int formatterIndex(std::string_view name) {
+  const std::vector<std::string>& names = formatterNames();
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+enum class NumberState : uint8_t { Unknown = 0, Number = 1, NotNumber = 2 };
+
+bool listsEqual(const std::vector<ValueRef>& a, const std::vector<ValueRef>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!a[i]->Equals(*b[i])) return false;
+  }
+  return true;
+}
+
+bool mapsEqual(const MapObj& a, const MapObj& b) {
+  if (a.entries.size() != b.entries.size()) return false;
+  for (const auto& [key, value] : a.entries) {
+    auto other = b.entries.find(key);
+    if (other == b.entries.end() || !value->Equals(*other->second)) return false;
+  }
+  return true;
+}
+
+bool tablesEqual(const Table& a, const Table& b) {
+  if (a.W != b.W || a.H != b.H || a.Head != b.Head) return false;
+  return listsEqual(a.Data, b.Data);
+}
+
+// The whole text as an optional sign and base-8 digits, within the signed 64-bit range.
+std::optional<int64_t> parseOctal(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  uint64_t magnitude = 0;
+  for (char c : text) {
+    if (c < '0' || c > '7') return std::nullopt;
+    magnitude = magnitude * 8 + static_cast<uint64_t>(c - '0');
+    if (magnitude > limit) return std::nullopt;
+  }
+  // Two's complement wrap gives INT64_MIN for a magnitude of exactly 2^63.
+  return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+}
+
+}  // namespace
+
+void registerFormatterName(std::string_view name) {
+  if (formatterIndex(name) < 0) formatterNames().emplace_back(name);
+}
+
+ValueRef Value::newString(std::string text) {
+  return make<Value>(Payload(std::in_place_index<0>, std::move(text)));
+}
+
+ValueRef Value::newList(std::vector<ValueRef> items) {
+  return make<Value>(Payload(std::in_place_index<1>, std::move(items)));
+}
+
+ValueRef Value::newMap() { return newMap(make<MapObj>()); }
+
+ValueRef Value::newMap(MapRef map) {
+  return make<Value>(Payload(std::in_place_index<2>, std::move(map)));
+}
+
+ValueRef Value::newTable(TableRef table) {
+  return make<Value>(Payload(std::in_place_index<3>, std::move(table)));
+}
+
+std::string_view Value::formatter() const { return formatterNames()[formatter_]; }
+
+void Value::SetFormatter(std::string_view name) {
+  int index = formatterIndex(name);
+  formatter_ = static_cast<uint8_t>(index < 0 ? 0 : index);
+}
+
+bool Value::IsEmpty() const {
+  switch (tag()) {
+    case ValueTag::String: return text().empty();
+    case ValueTag::List: return items().empty();
+    case ValueTag::Map: return entries().empty();
+    case ValueTag::Table: return false;
+  }
+  return false;
+}
+
+void Value::cacheNumber() const {
+  if (numberState_ != static_cast<uint8_t>(NumberState::Unknown)) return;
+  std::optional<double> n = parseNumber(text());
+  number_ = n.value_or(0);
+  numberState_ = static_cast<uint8_t>(n ? NumberState::Number : NumberState::NotNumber);
+}
+
+bool Value::IsNumeric() const {
+  if (!IsString()) return false;
+  cacheNumber();
+  return numberState_ == static_cast<uint8_t>(NumberState::Number);
+}
+
+double Value::ToNumber() const {
+  return IsNumeric() ? number_ : std::numeric_limits<double>::quiet_NaN();
+}
+
+int64_t Value::ToInteger() const {
+  constexpr int64_t kInvalid = std::numeric_limits<int64_t>::min();
+  double d = ToNumber();
+  // 2^63 is exact as a double; every double below it and at or above -2^63 fits.
+  constexpr double kLimit = 9223372036854775808.0;
+  if (!(d >= -kLimit && d < kLimit)) return kInvalid;
+  return static_cast<int64_t>(std::trunc(d));
+}
+
+int64_t Value::ToOctal() const {
+  // Lists, maps and tables never have a text of octal digits.
+  if (!IsString()) return 0;
+  return parseOctal(text()).value_or(0);
+}
+
+bool Value::Equals(const Value& other) const {
+  if (tag() != other.tag()) return false;
+  if (this == &other) return true;
+  switch (tag()) {
+    case ValueTag::String: return text() == other.text();
+    case ValueTag::List: {
+      NestingGuard guard(this);
+      return listsEqual(items(), other.items());
+    }
+    case ValueTag::Map: {
+      NestingGuard guard(mapRef().get());
+      return mapRef() == other.mapRef() || mapsEqual(*mapRef(), *other.mapRef());
+    }
+    case ValueTag::Table: {
+      NestingGuard guard(tableRef().get());
+      return tableRef() == other.tableRef() || tablesEqual(table(), other.table());
+    }
+  }
+  return false;
+}
+
+ValueRef NewNumber(double x) { return Value::newString(formatNumber(x)); }
+
+ValueRef NewInteger(int64_t n) { return Value::newString(std::to_string(n)); }
+
+}  // namespace mora

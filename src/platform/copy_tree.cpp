@@ -1,0 +1,104 @@
+#include "platform/copy_tree.h"
+
+#include <cerrno>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/fd_io.h"
+#include "platform/fs.h"
+#include "platform/path.h"
+
+namespace mora::platform {
+
+namespace {
+
+constexpr size_t kCopyChunk = 128 * 1024;
+
+HostStatus makeParents(const std::string& target) {
+  std::string parent = splitPath(target).dir;
+  if (parent.empty()) return std::nullopt;
+  return makeDirectories(parent, 0777);
+}
+
+HostStatus copyBytes(int from, const std::string& source, int to, const std::string& target) {
+  std::string chunk;
+  for (;;) {
+    chunk.clear();
+    long n = readChunk(from, chunk, kCopyChunk);
+    if (n == 0) return std::nullopt;
+    if (n < 0) return systemError("read", source, static_cast<int>(-n));
+    if (int err = writeAll(to, chunk)) return systemError("write", target, err);
+  }
+}
+
+HostStatus copyFile(const std::string& source, unsigned perm, const std::string& target) {
+  UniqueFd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!from.valid()) {
+    if (errno == ENOENT) return std::nullopt;
+    return systemError("open", source, errno);
+  }
+  if (auto err = makeParents(target)) return err;
+  UniqueFd to(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!to.valid()) return systemError("open", target, errno);
+  if (auto err = copyBytes(from.get(), source, to.get(), target)) return err;
+  if (::fchmod(to.get(), perm) != 0) return systemError("chmod", target, errno);
+  if (int err = to.reset()) return systemError("close", target, err);
+  return std::nullopt;
+}
+
+HostStatus copyLink(const std::string& source, const std::string& target) {
+  std::vector<char> buf(256);
+  ssize_t n;
+  while ((n = ::readlink(source.c_str(), buf.data(), buf.size())) == static_cast<ssize_t>(buf.size()))
+    buf.resize(buf.size() * 2);
+  if (n < 0) return systemError("readlink", source, errno);
+  std::string contents(buf.data(), static_cast<size_t>(n));
+  if (auto err = makeParents(target)) return err;
+  struct stat st{};
+  if (::lstat(target.c_str(), &st) == 0)
+    if (auto err = removePath(target, false)) return err;
+  if (::symlink(contents.c_str(), target.c_str()) != 0) return systemError("symlink", target, errno);
+  return std::nullopt;
+}
+
+HostStatus copyEntry(const std::string& source, const FileInfo& info, const std::string& target);
+
+HostStatus copyDirectory(const std::string& source, unsigned perm, const std::string& target) {
+  struct stat st{};
+  if (::stat(target.c_str(), &st) != 0) {
+    if (auto err = makeDirectories(target, 0755)) return err;
+  } else if (!S_ISDIR(st.st_mode)) {
+    return systemError("mkdir", target, EEXIST);
+  }
+  auto entries = listDirectory(source);
+  if (!entries) return HostError{entries.error()};
+  for (const auto& entry : entries.value()) {
+    auto err = copyEntry(childPath(source, entry.name), entry, childPath(target, entry.name));
+    if (err) return err;
+  }
+  if (::chmod(target.c_str(), perm) != 0) return systemError("chmod", target, errno);
+  return std::nullopt;
+}
+
+HostStatus copyEntry(const std::string& source, const FileInfo& info, const std::string& target) {
+  unsigned perm = info.mode & 0777;
+  if (info.isDir) return copyDirectory(source, perm, target);
+  if (info.mode & kModeSymlink) return copyLink(source, target);
+  constexpr uint32_t kSpecial =
+      kModeDevice | kModeNamedPipe | kModeSocket | kModeIrregular;
+  if (info.mode & kSpecial) return std::nullopt;
+  return copyFile(source, perm, target);
+}
+
+}  // namespace
+
+HostStatus copyTree(const std::string& source, const std::string& target) {
+  auto info = fileInfo(source, false);
+  if (!info) return HostError{info.error()};
+  return copyEntry(source, info.value(), target);
+}
+
+}  // namespace mora::platform

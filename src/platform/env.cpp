@@ -1,0 +1,70 @@
+#include "platform/env.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace mora::platform {
+
+std::optional<std::string> getEnv(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+HostStatus setEnv(const std::string& name, const std::string& value) {
+  if (::setenv(name.c_str(), value.c_str(), 1) != 0) return systemError("setenv", name, errno);
+  return std::nullopt;
+}
+
+namespace {
+
+HostResult<std::string> homeFromPasswordDatabase() {
+  uid_t uid = ::getuid();
+  long hint = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buf(hint > 0 ? static_cast<size_t>(hint) : 1024);
+  for (;;) {
+    passwd entry{};
+    passwd* found = nullptr;
+    int err = ::getpwuid_r(uid, &entry, buf.data(), buf.size(), &found);
+    if (err == ERANGE) {
+      buf.resize(buf.size() * 2);
+      continue;
+    }
+    std::string who = "user " + std::to_string(uid);
+    if (err != 0) return systemError("getpwuid", who, err);
+    if (!found || !found->pw_dir || !*found->pw_dir)
+      return HostError{"home directory: no entry for " + who + " in the password database"};
+    return std::string(found->pw_dir);
+  }
+}
+
+}  // namespace
+
+HostResult<std::string> homeDirectory() {
+  auto home = getEnv("HOME");
+  if (home && !home->empty()) return *home;
+  return homeFromPasswordDatabase();
+}
+
+HostResult<std::string> currentDirectory() {
+  std::string buf(256, '\0');
+  for (;;) {
+    if (::getcwd(buf.data(), buf.size())) {
+      buf.resize(buf.find('\0'));
+      return buf;
+    }
+    if (errno != ERANGE) return systemError("getcwd", errno);
+    buf.resize(buf.size() * 2);
+  }
+}
+
+HostStatus changeDirectory(const std::string& path) {
+  if (::chdir(path.c_str()) != 0) return systemError("chdir", path, errno);
+  return std::nullopt;
+}
+
+}  // namespace mora::platform

@@ -1,0 +1,26 @@
+// The process's environment variables, the user's home directory and the current directory.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/host_error.h"
+
+namespace mora::platform {
+
+// The variable's value, or none when it is unset.
+std::optional<std::string> getEnv(const std::string& name);
+
+// Sets the variable for this process and every program started later. The system refuses
+// an empty name or one holding '=': "setenv NAME: Invalid argument".
+HostStatus setEnv(const std::string& name, const std::string& value);
+
+// $HOME when set and not empty, else the user's entry in the password database.
+HostResult<std::string> homeDirectory();
+
+HostResult<std::string> currentDirectory();
+
+// "chdir PATH: reason" on failure; the current directory is then unchanged.
+HostStatus changeDirectory(const std::string& path);
+
+}  // namespace mora::platform

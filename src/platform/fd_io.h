@@ -1,0 +1,41 @@
+// File-descriptor plumbing shared by the file and process code: an owning descriptor and
+// whole-buffer reads and writes that survive interrupted and short transfers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mora::platform {
+
+// Owns one open descriptor and closes it when dropped; -1 means none.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() { reset(); }
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int release();
+  // Closes the descriptor now; returns 0 or the errno of a failed close.
+  int reset();
+
+ private:
+  int fd_ = -1;
+};
+
+// Writes every byte; returns 0 or the errno of the failing write.
+int writeAll(int fd, std::string_view data);
+
+// Appends one read of at most `chunk` bytes to `out`. Returns the number of bytes read
+// (0 at end of input) or -errno.
+long readChunk(int fd, std::string& out, size_t chunk);
+
+// Appends everything up to end of input to `out`; returns 0 or the errno of the failing read.
+int readAll(int fd, std::string& out);
+
+}  // namespace mora::platform

@@ -1,0 +1,175 @@
+#include "platform/fs.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/fd_io.h"
+#include "platform/path.h"
+
+namespace mora::platform {
+
+uint32_t modeWord(unsigned posixMode) {
+  uint32_t word = posixMode & 0777;
+  switch (posixMode & S_IFMT) {
+    case S_IFREG: break;
+    case S_IFDIR: word |= kModeDir; break;
+    case S_IFLNK: word |= kModeSymlink; break;
+    case S_IFBLK: word |= kModeDevice; break;
+    case S_IFCHR: word |= kModeDevice | kModeCharDevice; break;
+    case S_IFIFO: word |= kModeNamedPipe; break;
+    case S_IFSOCK: word |= kModeSocket; break;
+    default: word |= kModeIrregular; break;
+  }
+  if (posixMode & S_ISUID) word |= kModeSetuid;
+  if (posixMode & S_ISGID) word |= kModeSetgid;
+  if (posixMode & S_ISVTX) word |= kModeSticky;
+  return word;
+}
+
+HostResult<std::string> readFile(const std::string& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return systemError("open", path, errno);
+  std::string bytes;
+  struct stat st{};
+  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(st.st_size);
+  if (int err = readAll(fd.get(), bytes)) return systemError("read", path, err);
+  return bytes;
+}
+
+HostStatus writeFile(const std::string& path, std::string_view bytes, unsigned perm, bool append) {
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  UniqueFd fd(::open(path.c_str(), flags, perm));
+  if (!fd.valid()) return systemError("open", path, errno);
+  if (int err = writeAll(fd.get(), bytes)) return systemError("write", path, err);
+  // Some file systems report a failed write-back only here.
+  if (int err = fd.reset()) return systemError("close", path, err);
+  return std::nullopt;
+}
+
+namespace {
+
+FileInfo describe(const std::string& path, const struct stat& st) {
+  FileInfo info;
+  info.name = baseName(path);
+  info.size = st.st_size;
+  info.mtime = st.st_mtim.tv_sec;
+  info.mode = modeWord(st.st_mode);
+  info.isDir = S_ISDIR(st.st_mode);
+  return info;
+}
+
+}  // namespace
+
+HostResult<std::vector<std::string>> listNames(const std::string& path) {
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return systemError("open", path, errno);
+  std::vector<std::string> names;
+  int err = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (!entry) {
+      err = errno;
+      break;
+    }
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  if (::closedir(dir) != 0 && err == 0) err = errno;
+  if (err) return systemError("readdir", path, err);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+HostResult<FileInfo> fileInfo(const std::string& path, bool followLinks) {
+  struct stat st{};
+  int rc = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+  if (rc != 0) return systemError(followLinks ? "stat" : "lstat", path, errno);
+  return describe(path, st);
+}
+
+HostResult<std::vector<FileInfo>> listDirectory(const std::string& path) {
+  auto names = listNames(path);
+  if (!names) return HostError{names.error()};
+  std::vector<FileInfo> infos;
+  infos.reserve(names.value().size());
+  for (const auto& name : names.value()) {
+    auto info = fileInfo(childPath(path, name), false);
+    if (!info) return HostError{info.error()};
+    infos.push_back(std::move(info.value()));
+  }
+  return infos;
+}
+
+HostStatus makeDirectory(const std::string& path, unsigned perm) {
+  if (::mkdir(path.c_str(), perm) != 0) return systemError("mkdir", path, errno);
+  return std::nullopt;
+}
+
+HostStatus makeDirectories(const std::string& path, unsigned perm) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return std::nullopt;
+    return systemError("mkdir", path, ENOTDIR);
+  }
+  std::string parent = splitPath(cleanPath(path)).dir;
+  if (parent.size() > 1) {
+    parent.pop_back();
+    if (auto err = makeDirectories(parent, perm)) return err;
+  }
+  // Someone else may have made it meanwhile; that is as good as making it.
+  if (::mkdir(path.c_str(), perm) != 0 && errno != EEXIST) return systemError("mkdir", path, errno);
+  return std::nullopt;
+}
+
+HostStatus renamePath(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return systemError("rename", from, to, errno);
+  return std::nullopt;
+}
+
+namespace {
+
+// Returns 0 or the errno that explains the failure.
+int removeEntry(const std::string& path) {
+  if (::unlink(path.c_str()) == 0) return 0;
+  int unlinkErr = errno;
+  if (unlinkErr != EISDIR && unlinkErr != EPERM) return unlinkErr;
+  if (::rmdir(path.c_str()) == 0) return 0;
+  // rmdir of a non-directory says ENOTDIR; the unlink failure is then the real cause.
+  return errno == ENOTDIR ? unlinkErr : errno;
+}
+
+HostStatus removeOne(const std::string& path) {
+  if (int err = removeEntry(path)) return systemError("remove", path, err);
+  return std::nullopt;
+}
+
+HostStatus removeTree(const std::string& path) {
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    return systemError("lstat", path, errno);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    auto names = listNames(path);
+    if (!names) return HostError{names.error()};
+    for (const auto& name : names.value())
+      if (auto err = removeTree(childPath(path, name))) return err;
+  }
+  int err = removeEntry(path);
+  if (err && err != ENOENT) return systemError("remove", path, err);
+  return std::nullopt;
+}
+
+}  // namespace
+
+HostStatus removePath(const std::string& path, bool recursive) {
+  return recursive ? removeTree(path) : removeOne(path);
+}
+
+}  // namespace mora::platform

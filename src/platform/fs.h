@@ -1,0 +1,65 @@
+// Whole-file reads and writes, entry information and the basic directory operations.
+// Every failure carries "OP PATH: reason".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host_error.h"
+
+namespace mora::platform {
+
+// Mode-word bits above the nine permission bits.
+constexpr uint32_t kModeDir = 1u << 31;
+constexpr uint32_t kModeSymlink = 1u << 27;
+constexpr uint32_t kModeDevice = 1u << 26;
+constexpr uint32_t kModeNamedPipe = 1u << 25;
+constexpr uint32_t kModeSocket = 1u << 24;
+constexpr uint32_t kModeSetuid = 1u << 23;
+constexpr uint32_t kModeSetgid = 1u << 22;
+constexpr uint32_t kModeCharDevice = 1u << 21;  // always with kModeDevice
+constexpr uint32_t kModeSticky = 1u << 20;
+constexpr uint32_t kModeIrregular = 1u << 19;
+
+// The mode word for a POSIX st_mode value.
+uint32_t modeWord(unsigned posixMode);
+
+struct FileInfo {
+  std::string name;   // last path element
+  int64_t size = 0;   // bytes
+  int64_t mtime = 0;  // whole seconds since the epoch
+  uint32_t mode = 0;  // mode word
+  bool isDir = false;
+};
+
+// The file's bytes, unchanged.
+HostResult<std::string> readFile(const std::string& path);
+
+// Creates (with `perm`, less the umask) or truncates the file, or with `append` adds at its end.
+HostStatus writeFile(const std::string& path, std::string_view bytes, unsigned perm, bool append);
+
+// Describes the entry; with `followLinks` false a symbolic link is described as the link.
+HostResult<FileInfo> fileInfo(const std::string& path, bool followLinks);
+
+// The names of the entries other than "." and "..", sorted in byte order.
+HostResult<std::vector<std::string>> listNames(const std::string& path);
+
+// The entries other than "." and "..", sorted by name in byte order, each described as
+// itself (links not followed).
+HostResult<std::vector<FileInfo>> listDirectory(const std::string& path);
+
+// One directory; its parent must exist.
+HostStatus makeDirectory(const std::string& path, unsigned perm);
+
+// Creates the directory and every missing parent with `perm`; existing directories are fine.
+HostStatus makeDirectories(const std::string& path, unsigned perm);
+
+// Replaces an existing target file. "rename FROM TO: reason".
+HostStatus renamePath(const std::string& from, const std::string& to);
+
+// A file or an empty directory; with `recursive` everything below as well, a missing path
+// counting as success.
+HostStatus removePath(const std::string& path, bool recursive);
+
+}  // namespace mora::platform

@@ -1,0 +1,34 @@
+// Path arithmetic on '/'-separated paths. Only absolutePath asks the system anything.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host_error.h"
+
+namespace mora::platform {
+
+// The shortest equivalent path by pure text rules: repeated '/' collapse, "." elements
+// vanish, ".." removes the element before it (and vanishes at the root). "" becomes ".".
+std::string cleanPath(std::string_view path);
+
+// The non-empty elements joined by '/', then cleaned; "" when every element is empty.
+std::string joinPath(const std::vector<std::string>& elements);
+
+struct PathParts {
+  std::string dir;   // up to and including the last '/', or ""
+  std::string file;  // the rest
+};
+PathParts splitPath(std::string_view path);
+
+// `name` appended to `dir` with one '/' between, without cleaning.
+std::string childPath(std::string_view dir, std::string_view name);
+
+// The last element, trailing '/' ignored: "a/b/" gives "b", "/" gives "/", "" gives ".".
+std::string baseName(std::string_view path);
+
+// The path made absolute against the current directory, then cleaned.
+HostResult<std::string> absolutePath(std::string_view path);
+
+}  // namespace mora::platform
