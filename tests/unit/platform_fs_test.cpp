@@ -1,0 +1,246 @@
+#include "platform/fs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/copy_tree.h"
+#include "platform_temp_dir.h"
+
+namespace mora::platform {
+namespace {
+
+// Sets the umask for one test and puts the old one back.
+class UmaskScope {
+ public:
+  explicit UmaskScope(mode_t mask) : old_(::umask(mask)) {}
+  ~UmaskScope() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+std::string allByteValues() {
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+  return bytes;
+}
+
+void write(const std::string& path, const std::string& text, unsigned perm = 0644) {
+  ASSERT_FALSE(writeFile(path, text, perm, false));
+}
+
+std::string read(const std::string& path) {
+  auto bytes = readFile(path);
+  EXPECT_TRUE(bytes) << bytes.error();
+  return bytes ? bytes.value() : "";
+}
+
+uint32_t modeOf(const std::string& path, bool follow = false) {
+  auto info = fileInfo(path, follow);
+  EXPECT_TRUE(info) << info.error();
+  return info ? info.value().mode : 0;
+}
+
+TEST(PlatformFs, FileRoundTripKeepsEveryByteAndAppends) {
+  TempDir dir;
+  std::string path = dir / "bytes";
+  write(path, allByteValues());
+  EXPECT_EQ(read(path), allByteValues());
+
+  ASSERT_FALSE(writeFile(path, "tail", 0644, true));
+  EXPECT_EQ(read(path), allByteValues() + "tail");
+
+  write(path, "short");  // truncates
+  EXPECT_EQ(read(path), "short");
+
+  std::string appended = dir / "new";
+  ASSERT_FALSE(writeFile(appended, "x", 0644, true));  // append creates
+  EXPECT_EQ(read(appended), "x");
+}
+
+TEST(PlatformFs, FileErrorsNameOperationAndPath) {
+  TempDir dir;
+  std::string missing = dir / "nosuch.txt";
+  auto bytes = readFile(missing);
+  ASSERT_FALSE(bytes);
+  EXPECT_EQ(bytes.error(), "open " + missing + ": No such file or directory");
+
+  std::string inMissingDir = dir / "nodir/file";
+  auto err = writeFile(inMissingDir, "x", 0644, false);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err->text, "open " + inMissingDir + ": No such file or directory");
+
+  // A full disk must surface, never be dropped.
+  err = writeFile("/dev/full", "x", 0644, false);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err->text, "write /dev/full: No space left on device");
+
+  auto info = fileInfo(missing, true);
+  ASSERT_FALSE(info);
+  EXPECT_EQ(info.error(), "stat " + missing + ": No such file or directory");
+}
+
+TEST(PlatformFs, PermissionsFollowUmaskAndShowInModeWord) {
+  UmaskScope mask(022);
+  TempDir dir;
+  write(dir / "default", "", 0644);
+  write(dir / "wide", "", 0666);
+  ASSERT_FALSE(makeDirectory(dir / "sub", 0755));
+
+  EXPECT_EQ(modeOf(dir / "default"), 0644u);
+  EXPECT_EQ(modeOf(dir / "wide"), 0644u);
+  EXPECT_EQ(modeOf(dir / "sub"), 0x80000000u | 0755u);
+
+  auto info = fileInfo(dir / "sub", true);
+  ASSERT_TRUE(info);
+  EXPECT_TRUE(info.value().isDir);
+  EXPECT_EQ(info.value().name, "sub");
+}
+
+TEST(PlatformFs, ModeWordMapsEveryFileType) {
+  struct Case {
+    unsigned posix;
+    uint32_t word;
+  } cases[] = {
+      {S_IFREG | 0644, 0644},
+      {S_IFDIR | 0755, kModeDir | 0755},
+      {S_IFLNK | 0777, kModeSymlink | 0777},
+      {S_IFBLK | 0660, kModeDevice | 0660},
+      {S_IFCHR | 0620, kModeDevice | kModeCharDevice | 0620},
+      {S_IFIFO | 0600, kModeNamedPipe | 0600},
+      {S_IFSOCK | 0755, kModeSocket | 0755},
+      {S_IFREG | S_ISUID | S_ISGID | 0755, kModeSetuid | kModeSetgid | 0755},
+      {S_IFDIR | S_ISVTX | 0777, kModeDir | kModeSticky | 0777},
+      {0, kModeIrregular},
+  };
+  for (const auto& c : cases) EXPECT_EQ(modeWord(c.posix), c.word) << std::oct << c.posix;
+}
+
+TEST(PlatformFs, LinksAreDescribedOrFollowedOnRequest) {
+  TempDir dir;
+  write(dir / "target", "12345");
+  ASSERT_EQ(::symlink("target", (dir / "link").c_str()), 0);
+
+  auto asLink = fileInfo(dir / "link", false);
+  ASSERT_TRUE(asLink);
+  EXPECT_TRUE(asLink.value().mode & kModeSymlink);
+  EXPECT_EQ(asLink.value().name, "link");
+
+  auto followed = fileInfo(dir / "link", true);
+  ASSERT_TRUE(followed);
+  EXPECT_EQ(followed.value().size, 5);
+  EXPECT_FALSE(followed.value().mode & kModeSymlink);
+
+  EXPECT_EQ(modeOf("/dev/null", true) & (kModeDevice | kModeCharDevice),
+            kModeDevice | kModeCharDevice);
+}
+
+TEST(PlatformFs, ListDirectorySortsByteOrderAndDescribesEntries) {
+  TempDir dir;
+  write(dir / "b", "bb");
+  write(dir / "a", "a");
+  ASSERT_FALSE(makeDirectory(dir / "C", 0755));
+
+  auto entries = listDirectory(dir.path());
+  ASSERT_TRUE(entries) << entries.error();
+  std::vector<std::string> names;
+  for (const auto& e : entries.value()) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"C", "a", "b"}));
+  EXPECT_TRUE(entries.value()[0].isDir);
+  EXPECT_EQ(entries.value()[2].size, 2);
+
+  auto missing = listDirectory(dir / "nosuch");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "open " + (dir / "nosuch") + ": No such file or directory");
+}
+
+TEST(PlatformFs, MakeDirectoryAndRenameReportTheirPaths) {
+  TempDir dir;
+  ASSERT_FALSE(makeDirectory(dir / "d", 0755));
+  auto again = makeDirectory(dir / "d", 0755);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->text, "mkdir " + (dir / "d") + ": File exists");
+  auto orphan = makeDirectory(dir / "x/y", 0755);
+  ASSERT_TRUE(orphan);
+  EXPECT_EQ(orphan->text, "mkdir " + (dir / "x/y") + ": No such file or directory");
+
+  ASSERT_FALSE(makeDirectories(dir / "p/q/r", 0755));
+  EXPECT_TRUE(fileInfo(dir / "p/q/r", true).value().isDir);
+
+  write(dir / "from", "moved");
+  write(dir / "to", "old");
+  ASSERT_FALSE(renamePath(dir / "from", dir / "to"));
+  EXPECT_EQ(read(dir / "to"), "moved");
+  auto err = renamePath(dir / "from", dir / "to");
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err->text,
+            "rename " + (dir / "from") + " " + (dir / "to") + ": No such file or directory");
+}
+
+TEST(PlatformFs, RemovePathSingleAndRecursive) {
+  TempDir dir;
+  write(dir / "file", "");
+  ASSERT_FALSE(makeDirectory(dir / "empty", 0755));
+  ASSERT_FALSE(makeDirectories(dir / "tree/sub", 0755));
+  write(dir / "tree/sub/f", "");
+  ASSERT_EQ(::symlink(dir.path().c_str(), (dir / "tree/up").c_str()), 0);
+
+  EXPECT_FALSE(removePath(dir / "file", false));
+  EXPECT_FALSE(removePath(dir / "empty", false));
+  auto full = removePath(dir / "tree", false);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->text, "remove " + (dir / "tree") + ": Directory not empty");
+  auto missing = removePath(dir / "file", false);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->text, "remove " + (dir / "file") + ": No such file or directory");
+
+  EXPECT_FALSE(removePath(dir / "tree", true));  // the link is removed, not followed
+  EXPECT_FALSE(fileInfo(dir / "tree", false));
+  EXPECT_TRUE(fileInfo(dir.path(), false));
+  EXPECT_FALSE(removePath(dir / "tree", true));  // missing counts as success
+}
+
+TEST(PlatformFs, CopyTreeMergesIntoExistingDirectory) {
+  UmaskScope mask(022);
+  TempDir dir;
+  std::string src = dir / "src", dst = dir / "dst";
+  ASSERT_FALSE(makeDirectories(src + "/sub", 0755));
+  write(src + "/a", allByteValues(), 0600);
+  write(src + "/sub/b", "new b", 0755);
+  ASSERT_EQ(::symlink("a", (src + "/link").c_str()), 0);
+  ASSERT_EQ(::mkfifo((src + "/fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::chmod((src + "/sub").c_str(), 0700), 0);
+
+  ASSERT_FALSE(makeDirectories(dst + "/sub", 0755));
+  write(dst + "/sub/b", "old b");
+  write(dst + "/keep", "kept");
+  write(dst + "/link", "to be replaced");
+
+  auto err = copyTree(src, dst);
+  ASSERT_FALSE(err) << err->text;
+  EXPECT_EQ(read(dst + "/a"), allByteValues());
+  EXPECT_EQ(modeOf(dst + "/a"), 0600u);
+  EXPECT_EQ(read(dst + "/sub/b"), "new b");
+  EXPECT_EQ(modeOf(dst + "/sub/b"), 0755u);
+  EXPECT_EQ(modeOf(dst + "/sub"), kModeDir | 0700u);
+  EXPECT_EQ(read(dst + "/keep"), "kept");
+  EXPECT_TRUE(modeOf(dst + "/link") & kModeSymlink);
+  EXPECT_EQ(read(dst + "/link"), allByteValues());
+  EXPECT_FALSE(fileInfo(dst + "/fifo", false));
+
+  // A single file lands at the target, missing parents made on the way.
+  ASSERT_FALSE(copyTree(src + "/sub/b", dir / "deep/er/b"));
+  EXPECT_EQ(read(dir / "deep/er/b"), "new b");
+
+  auto missing = copyTree(dir / "nosuch", dst);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->text, "lstat " + (dir / "nosuch") + ": No such file or directory");
+
+  auto ontoFile = copyTree(src, dst + "/keep");
+  ASSERT_TRUE(ontoFile);
+  EXPECT_EQ(ontoFile->text, "mkdir " + dst + "/keep: File exists");
+}
+
+}  // namespace
+}  // namespace mora::platform

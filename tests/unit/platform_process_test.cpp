@@ -1,0 +1,124 @@
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/process_list.h"
+#include "platform_temp_dir.h"
+
+namespace mora::platform {
+namespace {
+
+ProgramRun capture(const std::string& name, const Arguments& args, const Input& input = {}) {
+  auto run = captureProgram(name, args, input);
+  EXPECT_TRUE(run) << run.error();
+  return run ? run.value() : ProgramRun{};
+}
+
+TEST(PlatformProcess, CaptureJoinsBothStreamsInWriteOrderWithStatus) {
+  ProgramRun run = capture("/bin/sh", {"-c", "echo out; echo err >&2; echo out2; exit 3"});
+  EXPECT_EQ(run.output, "out\nerr\nout2\n");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_GT(run.pid, 0);
+}
+
+TEST(PlatformProcess, ArgumentsReachTheProgramUnchanged) {
+  Arguments args = {"%s|\n", "; rm -rf x", "$(id)", "a b", "\"q\" 'q'", "", "*"};
+  ProgramRun run = capture("printf", args);
+  EXPECT_EQ(run.output, "; rm -rf x|\n$(id)|\na b|\n\"q\" 'q'|\n|\n*|\n");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(PlatformProcess, InputBytesReachTheProgram) {
+  EXPECT_EQ(capture("cat", {}, std::string("abc\0def", 7)).output, std::string("abc\0def", 7));
+  EXPECT_EQ(capture("cat", {}, std::string()).output, "");
+
+  // Much more than a pipe holds in both directions at once: only poll keeps this moving.
+  std::string big(3 << 20, 'x');
+  auto apart = captureProgramApart("/bin/sh", {"-c", "cat; cat /dev/null >&2"}, big);
+  ASSERT_TRUE(apart) << apart.error();
+  EXPECT_EQ(apart.value().output.size(), big.size());
+}
+
+TEST(PlatformProcess, ProgramLeavingInputUnreadDoesNotHurtUs) {
+  std::string big(1 << 20, 'x');
+  ProgramRun run = capture("/bin/sh", {"-c", "exit 7"}, big);
+  EXPECT_EQ(run.status, 7);
+}
+
+TEST(PlatformProcess, CaptureApartKeepsStreamsSeparate) {
+  auto run = captureProgramApart("/bin/sh", {"-c", "echo out; echo err >&2; exit 1"});
+  ASSERT_TRUE(run) << run.error();
+  EXPECT_EQ(run.value().output, "out\n");
+  EXPECT_EQ(run.value().errors, "err\n");
+  EXPECT_EQ(run.value().status, 1);
+}
+
+TEST(PlatformProcess, SignalDeathIs128PlusSignal) {
+  EXPECT_EQ(capture("/bin/sh", {"-c", "kill -9 $$"}).status, 128 + 9);
+}
+
+TEST(PlatformProcess, ProgramsThatCannotStartAreErrors) {
+  TempDir dir;
+  std::string plain = dir / "plain";
+  ASSERT_FALSE(writeFile(plain, "#!/bin/sh\n", 0644, false));
+  struct Case {
+    std::string name;
+    std::string error;
+  } cases[] = {
+      {"nosuch-mora-program", "nosuch-mora-program: program not found in PATH"},
+      {dir / "nosuch", dir / "nosuch" + ": No such file or directory"},
+      {plain, plain + ": Permission denied"},
+  };
+  for (const auto& c : cases) {
+    auto captured = captureProgram(c.name, {});
+    ASSERT_FALSE(captured) << c.name;
+    EXPECT_EQ(captured.error(), c.error);
+    auto run = runProgram(c.name, {});
+    ASSERT_FALSE(run);
+    EXPECT_EQ(run.error(), c.error);
+    auto started = startProgram(c.name, {}, true);
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error(), c.error);
+  }
+}
+
+TEST(PlatformProcess, PassThroughAndQuietRunsReportStatus) {
+  auto run = runProgram("/bin/sh", {"-c", "exit 5"});
+  ASSERT_TRUE(run) << run.error();
+  EXPECT_EQ(run.value().status, 5);
+
+  // Standard input and standard error lead nowhere; standard output is ours.
+  auto quiet = runProgramQuietly("/bin/sh", {"-c", "read line && exit 1; echo gone >&2; exit 4"});
+  ASSERT_TRUE(quiet) << quiet.error();
+  EXPECT_EQ(quiet.value(), 4);
+}
+
+TEST(PlatformProcess, StartWithoutWaitingFeedsInput) {
+  TempDir dir;
+  std::string out = dir / "out";
+  auto pid = startProgram("/bin/sh", {"-c", "cat > \"$0\"", out}, true, std::string("fed"));
+  ASSERT_TRUE(pid) << pid.error();
+  int raw = 0;
+  ASSERT_EQ(::waitpid(pid.value(), &raw, 0), pid.value());
+  EXPECT_EQ(readFile(out).value(), "fed");
+}
+
+TEST(PlatformProcessList, ListsOurselvesInPidOrder) {
+  auto processes = listProcesses();
+  ASSERT_TRUE(processes) << processes.error();
+  const ProcessEntry* self = nullptr;
+  int previous = 0;
+  for (const auto& p : processes.value()) {
+    EXPECT_GT(p.pid, previous);
+    previous = p.pid;
+    if (p.pid == ::getpid()) self = &p;
+  }
+  ASSERT_NE(self, nullptr);
+  EXPECT_EQ(self->name, "mora_unit");
+  EXPECT_EQ(self->ppid, ::getppid());
+}
+
+}  // namespace
+}  // namespace mora::platform
