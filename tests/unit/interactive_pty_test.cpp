@@ -2,6 +2,8 @@
 // Ctrl+C and Ctrl+Z, the prompt definition, history and its file, and signals.
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include <fstream>
 #include <memory>
 #include <set>
@@ -32,8 +34,7 @@ class InteractiveShell : public ::testing::Test {
   std::unique_ptr<PtySession> start() {
     auto shell = std::make_unique<PtySession>(home.path());
     EXPECT_TRUE(shell->expect("> "));
-    shell->send(line("def Get-Prompt { \"P> \" }"));
-    EXPECT_TRUE(shell->expect(kPrompt));
+    enter(*shell, "def Get-Prompt { \"P> \" }", "");
     return shell;
   }
 
@@ -193,14 +194,16 @@ TEST_F(InteractiveShell, SearchAbortedWithCtrlGKeepsTheTypedLine) {
   enter(*shell, "$_:3", "2\n");
 }
 
-TEST_F(InteractiveShell, TerminationSignalEndsTheShellAfterTheRunningCommand) {
-  auto shell = start();
-  shell->send(line("$i = 0; while ($i < 300000) { $i = $i + 1 }; $i"));
-  ASSERT_TRUE(shell->expect("$i\n"));
-  ::kill(shell->pid(), SIGTERM);
-  ASSERT_TRUE(shell->expect("300000\n"));
-  EXPECT_EQ(shell->waitExit(), 0);
-  EXPECT_EQ(shell->pending().find(kPrompt), std::string::npos);
+TEST_F(InteractiveShell, SignalsWhileACommandRunsEndTheShellAfterIt) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    auto shell = start();
+    shell->send(line("$i = 0; while ($i < 300000) { $i = $i + 1 }; $i"));
+    ASSERT_TRUE(shell->expect("$i\n"));
+    ::kill(shell->pid(), sig);
+    ASSERT_TRUE(shell->expect("300000\n")) << strsignal(sig);
+    EXPECT_EQ(shell->waitExit(), 0) << strsignal(sig);
+    EXPECT_EQ(shell->pending().find(kPrompt), std::string::npos) << strsignal(sig);
+  }
 }
 
 TEST_F(InteractiveShell, KilledShellKeepsTheLinesReadBefore) {
