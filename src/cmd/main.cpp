@@ -23,10 +23,14 @@ int runShell(const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  if (!args.empty()) return mora::runScript(*st, args);
-  // Standard input is not looked at: output to a terminal means a person is watching.
-  if (mora::platform::stdoutIsTerminal()) return mora::runInteractive(*st);
-  return mora::runStandardInput(*st);
+  try {
+    if (!args.empty()) return mora::runScript(*st, args);
+    // Standard input is not looked at: output to a terminal means a person is watching.
+    if (mora::platform::stdoutIsTerminal()) return mora::runInteractive(*st);
+    return mora::runStandardInput(*st);
+  } catch (const mora::QuitRequest& quit) {
+    return quit.status;
+  }
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ HostResult<Child> launch(const std::string& name, const Arguments& args, const W
   reapDetached();
   Pipe in, out, err;
   int pipeErr = 0;
-  if (wiring.in == Source::Pipe && !pipeErr) pipeErr = makePipe(in);
+  if (wiring.in == Source::Pipe) pipeErr = makePipe(in);
   if (wiring.out == Sink::Capture && !pipeErr) pipeErr = makePipe(out);
   if (wiring.err == Sink::Capture && !pipeErr) pipeErr = makePipe(err);
   if (pipeErr) return systemError("pipe", name, pipeErr);

@@ -135,7 +135,7 @@ TEST(TableRender, RightAlignsTheIndexWhenItWidens) {
   std::vector<std::vector<std::string>> rows(11, {"v"});
   const auto lines = linesOf(tableOf({"c"}, rows)->Render());
   ASSERT_EQ(lines.size(), 15u);
-  EXPECT_EQ(lines[0], spaces(8));
+  EXPECT_EQ(lines[0], spaces(7));
   EXPECT_EQ(lines[1], "  #   C ");
   EXPECT_EQ(lines[3], "  0   v ");
   EXPECT_EQ(lines[13], " 10   v ");

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "core/runtime/nesting_guard.h"
 #include "core/runtime/rterror.h"
 #include "core/runtime/table.h"
 
@@ -272,17 +273,21 @@ TEST(Value, SelfContainingValuesFailInsteadOfLooping) {
   EXPECT_TRUE(a->Equals(*b));
 }
 
-TEST(Value, DeepNestingFailsPastTheLimit) {
-  ValueRef deep = list({});
-  for (int i = 0; i < 10000; ++i) deep = list({deep});
-  EXPECT_EQ(failureOf([&] { deep->ToString(); }), "value nests too deeply");
-  ValueRef other = list({});
-  for (int i = 0; i < 10000; ++i) other = list({other});
-  EXPECT_EQ(failureOf([&] { deep->Equals(*other); }), "value nests too deeply");
+ValueRef nestedLists(size_t depth) {
+  ValueRef v = list({});
+  for (size_t i = 1; i < depth; ++i) v = list({v});
+  return v;
+}
 
-  ValueRef fits = list({});
-  for (int i = 1; i < 10000; ++i) fits = list({fits});
-  EXPECT_EQ(fits->ToString().size(), 20000u);
+TEST(Value, DeepNestingFailsPastTheLimit) {
+  const size_t limit = NestingGuard::kMaxDepth;
+  ValueRef fits = nestedLists(limit);
+  EXPECT_EQ(fits->ToString().size(), 2 * limit);
+  EXPECT_TRUE(fits->Equals(*nestedLists(limit)));
+
+  ValueRef deep = nestedLists(limit + 1);
+  EXPECT_EQ(failureOf([&] { deep->ToString(); }), "value nests too deeply");
+  EXPECT_EQ(failureOf([&] { deep->Equals(*nestedLists(limit + 1)); }), "value nests too deeply");
 }
 
 TEST(RtError, TextOfEachKind) {

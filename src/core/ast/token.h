@@ -79,8 +79,13 @@ struct Token : RefCounted {
   ::mora::Pos Pos;
   bool Flag = false;  // a byte-string literal (b"..." or b'...')
 
-  // The text as UTF-8 (names of variables, commands and parameters).
-  std::string utf8() const;
+  // The text as UTF-8 (names of variables, commands and parameters), made once on first use
+  // since the evaluator asks for it every time it runs the token.
+  const std::string& utf8() const;
+
+ private:
+  mutable std::string utf8_;
+  mutable bool haveUtf8_ = false;
 };
 
 using TokenRef = Ref<Token>;

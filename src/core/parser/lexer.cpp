@@ -11,7 +11,13 @@
 
 namespace mora {
 
-std::string Token::utf8() const { return toUtf8(Text); }
+const std::string& Token::utf8() const {
+  if (!haveUtf8_) {
+    utf8_ = toUtf8(Text);
+    haveUtf8_ = true;
+  }
+  return utf8_;
+}
 
 namespace {
 

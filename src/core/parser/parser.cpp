@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -17,6 +16,19 @@ namespace {
 constexpr TokenTag incompleteEndings[] = {TokenTag::Semicolon, TokenTag::Comma,
                                           TokenTag::LParen, TokenTag::LBrace,
                                           TokenTag::LBracket};
+
+// A set of token kinds, one bit per kind.
+using TokenSet = uint64_t;
+
+template <class... Tags>
+constexpr TokenSet kinds(Tags... tags) {
+  return ((TokenSet{1} << static_cast<unsigned>(tags)) | ...);
+}
+
+constexpr TokenSet kUseArgumentStart = kinds(TokenTag::Word, TokenTag::String, TokenTag::Variable,
+                                             TokenTag::LParen, TokenTag::LBracket, TokenTag::At);
+constexpr TokenSet kCallArgumentStart =
+    kUseArgumentStart | kinds(TokenTag::Flag, TokenTag::Param, TokenTag::Spread);
 
 // Thrown inside the parser so that the first error unwinds the whole descent at once.
 struct ParseFailure {
@@ -38,7 +50,10 @@ NodeRef makeUnary(NodeTag tag, NodeRef a) {
   return node;
 }
 
-bool isCommandWord(const Node& head) {
+// The helpers marked noinline lie on only some paths of the recursive descent. Inlined into
+// parse, parse_call or parse_primary, their locals would enlarge the frame of every nesting
+// level, and deep input would need much more stack before reaching the nesting limit.
+[[gnu::noinline]] bool isCommandWord(const Node& head) {
   return head.Tag == NodeTag::Literal && head.T->Tag == TokenTag::Word &&
          !parseNumber(head.T->utf8());
 }
@@ -76,15 +91,17 @@ class Parser {
   };
 
   bool at(TokenTag tag);
-  bool atAny(std::initializer_list<TokenTag> tags);
+  bool atAny(TokenSet tags);
   bool match(TokenTag tag);
   TokenRef take() { return tokens_[pos_++]; }
   TokenTag nextTag() const { return tokens_[pos_ + 1]->Tag; }
   void skipNewlines();
   void skipSeparators();
   void unsetSkipLineBreaks() { --skipLineBreaks_; }
-  [[noreturn]] void fail(const char* msg, bool incomplete) { throw ParseFailure{error(msg, incomplete)}; }
   ParseError error(const char* msg, bool incomplete) const;
+  [[noreturn]] void fail(const char* msg, bool incomplete) {
+    throw ParseFailure{error(msg, incomplete)};
+  }
 
   NodeRef parse_block();
   NodeRef parse_stmt();
@@ -126,11 +143,9 @@ bool Parser::at(TokenTag tag) {
   return pos_ < tokens_.size() && tokens_[pos_]->Tag == tag;
 }
 
-bool Parser::atAny(std::initializer_list<TokenTag> tags) {
-  for (TokenTag tag : tags) {
-    if (at(tag)) return true;
-  }
-  return false;
+bool Parser::atAny(TokenSet tags) {
+  if (skipLineBreaks_ > 0) skipNewlines();
+  return pos_ < tokens_.size() && (tags & kinds(tokens_[pos_]->Tag)) != 0;
 }
 
 bool Parser::match(TokenTag tag) {
@@ -188,16 +203,15 @@ NodeRef Parser::parse_stmt() {
   return stmt;
 }
 
-NodeRef Parser::parse_use() {
+[[gnu::noinline]] NodeRef Parser::parse_use() {
   auto node = makeNode(NodeTag::Use);
-  while (atAny({TokenTag::Word, TokenTag::String, TokenTag::Variable, TokenTag::LParen,
-                TokenTag::LBracket, TokenTag::At})) {
+  while (atAny(kUseArgumentStart)) {
     node->L.push_back(parse_logor());
   }
   return node;
 }
 
-NodeRef Parser::parse_if() {
+[[gnu::noinline]] NodeRef Parser::parse_if() {
   auto node = makeNode(NodeTag::If);
   node->A = parse_pipeline();
   node->B = parse_block();
@@ -211,7 +225,7 @@ NodeRef Parser::parse_if() {
   return node;
 }
 
-NodeRef Parser::parse_foreach() {
+[[gnu::noinline]] NodeRef Parser::parse_foreach() {
   auto node = makeNode(NodeTag::Foreach);
   node->A = parse_pipeline();
   if (!match(TokenTag::Semicolon)) fail("expected ; after foreach expression", false);
@@ -226,14 +240,14 @@ TokenRef Parser::expectVariable() {
   return take();
 }
 
-NodeRef Parser::parse_while() {
+[[gnu::noinline]] NodeRef Parser::parse_while() {
   auto node = makeNode(NodeTag::While);
   if (!at(TokenTag::LBrace)) node->A = parse_pipeline();
   node->B = parse_block();
   return node;
 }
 
-NodeRef Parser::parse_def() {
+[[gnu::noinline]] NodeRef Parser::parse_def() {
   auto node = makeNode(NodeTag::Def);
   if (!at(TokenTag::Word)) fail("expected definition name", false);
   node->T = take();
@@ -242,15 +256,15 @@ NodeRef Parser::parse_def() {
   return node;
 }
 
-NodeRef Parser::parse_return() {
+[[gnu::noinline]] NodeRef Parser::parse_return() {
   auto node = makeNode(NodeTag::Return);
-  if (!atAny({TokenTag::EOF_, TokenTag::Newline, TokenTag::Semicolon})) {
+  if (!atAny(kinds(TokenTag::EOF_, TokenTag::Newline, TokenTag::Semicolon))) {
     node->A = parse_pipeline();
   }
   return node;
 }
 
-NodeRef Parser::parse_assign() {
+[[gnu::noinline]] NodeRef Parser::parse_assign() {
   auto node = makeNode(NodeTag::Assign);
   node->T = take();
   ++pos_;  // the "=" the caller saw
@@ -278,16 +292,14 @@ NodeRef Parser::parse_call() {
   if (!isCommandWord(*head)) return head;
   auto call = makeNode(NodeTag::Call);
   call->T = head->T;
-  while (atAny({TokenTag::Word, TokenTag::String, TokenTag::Variable, TokenTag::LParen,
-                TokenTag::LBracket, TokenTag::Flag, TokenTag::Param, TokenTag::Spread,
-                TokenTag::At})) {
+  while (atAny(kCallArgumentStart)) {
     parse_argument(*call);
   }
   return call;
 }
 
-void Parser::parse_argument(Node& call) {
-  if (atAny({TokenTag::Flag, TokenTag::Param})) {
+[[gnu::noinline]] void Parser::parse_argument(Node& call) {
+  if (atAny(kinds(TokenTag::Flag, TokenTag::Param))) {
     TokenRef name = take();
     NodeRef value = name->Tag == TokenTag::Param ? parse_logor() : nullptr;
     setNamed(call, name->utf8(), std::move(value));
@@ -403,7 +415,7 @@ NodeRef Parser::parse_primary() {
   }
   if (match(TokenTag::LParen)) return parse_parenthesized();
   if (match(TokenTag::LBracket)) return parse_list();
-  if (atAny({TokenTag::Variable, TokenTag::Word, TokenTag::String})) {
+  if (atAny(kinds(TokenTag::Variable, TokenTag::Word, TokenTag::String))) {
     auto literal = makeNode(NodeTag::Literal);
     literal->T = take();
     literal->F = literal->T->Tag == TokenTag::Word;
@@ -412,14 +424,14 @@ NodeRef Parser::parse_primary() {
   fail("expected expression", false);
 }
 
-NodeRef Parser::parse_lambda() {
+[[gnu::noinline]] NodeRef Parser::parse_lambda() {
   auto node = makeNode(NodeTag::Lambda);
   while (at(TokenTag::Variable)) node->TL.push_back(take());
   node->A = parse_block();
   return node;
 }
 
-NodeRef Parser::parse_parenthesized() {
+[[gnu::noinline]] NodeRef Parser::parse_parenthesized() {
   Nesting nesting(*this);
   ++skipLineBreaks_;
   NodeRef inner = parse_pipeline();
@@ -429,7 +441,7 @@ NodeRef Parser::parse_parenthesized() {
 }
 
 // Called after the "[". The empty pair must be written without a line break between.
-NodeRef Parser::parse_list() {
+[[gnu::noinline]] NodeRef Parser::parse_list() {
   auto list = makeNode(NodeTag::List);
   if (tokens_[pos_]->Tag == TokenTag::RBracket) {
     ++pos_;
@@ -439,7 +451,7 @@ NodeRef Parser::parse_list() {
   ++skipLineBreaks_;
   list->L.push_back(parse_pipeline());
   while (match(TokenTag::Comma)) {
-    if (atAny({TokenTag::EOF_, TokenTag::RBracket})) break;
+    if (atAny(kinds(TokenTag::EOF_, TokenTag::RBracket))) break;
     list->L.push_back(parse_pipeline());
   }
   if (!match(TokenTag::RBracket)) fail("expected ]", true);

@@ -9,7 +9,6 @@
 
 #include "core/number.h"
 #include "core/runtime/json.h"
-#include "core/runtime/table.h"
 #include "core/utf8.h"
 
 namespace mora {
@@ -46,11 +45,8 @@ class Reader {
       ValueRef v;
       if (!readValue(v)) return false;
       if (!v) continue;  // a container was opened and its first element follows
-      switch (finishValues(v)) {
-        case Step::More: continue;
-        case Step::Failed: return false;
-        case Step::Done: break;
-      }
+      if (!completeValue(v)) return false;
+      if (!open_.empty()) continue;
       if (sawBoolean_) return fail("failed to unmarshal");
       out = std::move(v);
       return true;
@@ -65,7 +61,6 @@ class Reader {
     std::string key;  // objects: the name of the member being read
     size_t keyOffset = 0;
   };
-  enum class Step { More, Done, Failed };
 
   bool fail(std::string message) {
     error_ = std::move(message);
@@ -120,24 +115,24 @@ class Reader {
     return !isObject || readMemberName();
   }
 
-  // After a complete value: adds it to the enclosing container, closes every container that
-  // ends here, and stops before the next element (More) or at the end of the text (Done).
-  Step finishValues(ValueRef& v) {
+  // After a complete value: adds it to the enclosing container and closes every container
+  // that ends here. Stops before the next element, or at the end of the text once no container
+  // is left open.
+  bool completeValue(ValueRef& v) {
     for (;;) {
-      if (open_.empty()) return finishTopLevel() ? Step::Done : Step::Failed;
+      if (open_.empty()) return finishTopLevel();
       Open& top = open_.back();
       const bool isObject = top.container->IsMap();
-      if (!addToContainer(top, v)) return Step::Failed;
+      if (!addToContainer(top, v)) return false;
       skipSpace();
-      if (atEnd()) return failEnd(), Step::Failed;
+      if (atEnd()) return failEnd();
       const char c = text_[pos_];
       if (c == ',') {
         ++pos_;
-        return !isObject || readMemberName() ? Step::More : Step::Failed;
+        return !isObject || readMemberName();
       }
       if (c != (isObject ? '}' : ']')) {
-        failChar(pos_, isObject ? "after object key:value pair" : "after array element");
-        return Step::Failed;
+        return failChar(pos_, isObject ? "after object key:value pair" : "after array element");
       }
       ++pos_;
       v = std::move(top.container);
@@ -155,7 +150,7 @@ class Reader {
       top.container->items().push_back(std::move(v));
       return true;
     }
-    if (!top.container->entries().emplace(std::move(top.key), std::move(v)).second) {
+    if (!top.container->entries().try_emplace(std::move(top.key), std::move(v)).second) {
       return failAt(top.keyOffset, "repeated object member name " + reprText(top.key));
     }
     return true;

@@ -119,28 +119,70 @@ void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// Writes values with an explicit stack of open arrays and objects rather than by recursion, so
+// the depth limit is a plain check and no value can exhaust the call stack.
 class Writer {
  public:
   Writer(bool indented, std::string& out) : indented_(indented), out_(out) {}
 
-  bool write(const Value& v, size_t depth) {
-    switch (v.tag()) {
-      case ValueTag::String: return writeString(v);
-      case ValueTag::List: return writeContainer(&v, depth, [&] { return writeList(v, depth); });
-      case ValueTag::Map:
-        return writeContainer(v.mapRef().get(), depth, [&] { return writeMap(v, depth); });
-      case ValueTag::Table:
-        return writeContainer(v.tableRef().get(), depth, [&] { return writeTable(v.table(), depth); });
+  bool write(const Value& root) {
+    if (!writeValue(root)) return false;
+    while (!open_.empty()) {
+      Frame& top = open_.back();
+      if (top.next == top.items.size()) {
+        closeFrame();
+        continue;
+      }
+      const Item item = top.items[top.next];
+      const Table* table = top.table;
+      beginItem(top.next++);
+      if (top.isObject) writeKey(item.name);
+      const bool ok = item.column >= 0 ? openColumn(*table, item.column) : writeElement(item.value);
+      if (!ok) return false;
     }
-    return fail("this value is unmarshable");
+    return true;
   }
 
   const std::string& error() const { return error_; }
 
  private:
+  // An array element or object member still to be written: a value, or (in a table's object)
+  // the column whose cells make the member's array.
+  struct Item {
+    std::string_view name;
+    const ValueRef* value = nullptr;
+    int64_t column = -1;
+  };
+  struct Frame {
+    const void* guard;  // the shared payload, so a container met again inside itself is seen
+    bool isObject;
+    const Table* table;
+    std::vector<Item> items;
+    size_t next = 0;
+  };
+
   bool fail(std::string message) {
     error_ = std::move(message);
     return false;
+  }
+
+  // Writes a string at once; opens a list, map or table for the loop in `write` to fill.
+  bool writeValue(const Value& v) {
+    switch (v.tag()) {
+      case ValueTag::String: return writeString(v);
+      case ValueTag::List: return openList(v);
+      case ValueTag::Map: return openMap(v);
+      case ValueTag::Table: return openTable(v.table());
+    }
+    return fail("this value is unmarshable");
+  }
+
+  bool writeElement(const ValueRef* v) {
+    if (!*v) {
+      out_ += "null";
+      return true;
+    }
+    return writeValue(**v);
   }
 
   bool writeString(const Value& v) {
@@ -154,35 +196,58 @@ class Writer {
     return true;
   }
 
-  // Guards a container against nesting too deep and against containing itself; `object` is
-  // the shared payload, so two values sharing one map are seen as the same container.
-  template <class Body>
-  bool writeContainer(const void* object, size_t depth, Body body) {
-    if (depth >= kJsonMaxDepth) {
+  bool openList(const Value& v) {
+    std::vector<Item> items;
+    for (const auto& element : v.items()) items.push_back(Item{{}, &element});
+    return openFrame(Frame{&v, false, nullptr, std::move(items)});
+  }
+
+  bool openMap(const Value& v) {
+    std::vector<Item> items;
+    for (const auto& [name, value] : v.entries()) items.push_back(Item{name, &value});
+    std::sort(items.begin(), items.end(),
+              [](const Item& a, const Item& b) { return a.name < b.name; });
+    return openFrame(Frame{v.mapRef().get(), true, nullptr, std::move(items)});
+  }
+
+  // One member per distinct column name, sorted; of columns sharing a name the last is written.
+  bool openTable(const Table& t) {
+    std::map<std::string_view, int64_t> columns;
+    for (int64_t c = 0; c < t.W; ++c) columns[t.Head[c]] = c;
+    std::vector<Item> items;
+    for (const auto& [name, c] : columns) items.push_back(Item{name, nullptr, c});
+    return openFrame(Frame{&t, true, &t, std::move(items)});
+  }
+
+  bool openColumn(const Table& t, int64_t c) {
+    std::vector<Item> items;
+    for (int64_t r = 0; r < t.H; ++r) items.push_back(Item{{}, &t.Data[r * t.W + c]});
+    return openFrame(Frame{nullptr, false, nullptr, std::move(items)});
+  }
+
+  bool openFrame(Frame frame) {
+    if (open_.size() >= kJsonMaxDepth) {
       return fail("json: nesting deeper than " + std::to_string(kJsonMaxDepth) + " levels");
     }
-    if (!open_.insert(object).second) return fail("json: value contains itself");
-    const bool ok = body();
-    open_.erase(object);
-    return ok;
-  }
-
-  bool writeElement(const ValueRef& v, size_t depth) {
-    if (!v) {
-      out_ += "null";
-      return true;
+    if (frame.guard && !guards_.insert(frame.guard).second) {
+      return fail("json: value contains itself");
     }
-    return write(*v, depth);
+    out_ += frame.isObject ? '{' : '[';
+    open_.push_back(std::move(frame));
+    return true;
   }
 
-  void beginItem(size_t index, size_t depth) {
+  void closeFrame() {
+    const Frame& top = open_.back();
+    if (indented_ && !top.items.empty()) newLine(open_.size() - 1);
+    out_ += top.isObject ? '}' : ']';
+    guards_.erase(top.guard);
+    open_.pop_back();
+  }
+
+  void beginItem(size_t index) {
     if (index > 0) out_ += ',';
-    if (indented_) newLine(depth + 1);
-  }
-
-  void endContainer(char close, size_t count, size_t depth) {
-    if (indented_ && count > 0) newLine(depth);
-    out_ += close;
+    if (indented_) newLine(open_.size());
   }
 
   void newLine(size_t depth) {
@@ -195,61 +260,10 @@ class Writer {
     out_ += indented_ ? ": " : ":";
   }
 
-  bool writeList(const Value& v, size_t depth) {
-    const auto& items = v.items();
-    out_ += '[';
-    for (size_t i = 0; i < items.size(); ++i) {
-      beginItem(i, depth);
-      if (!writeElement(items[i], depth + 1)) return false;
-    }
-    endContainer(']', items.size(), depth);
-    return true;
-  }
-
-  bool writeMap(const Value& v, size_t depth) {
-    using Entry = std::pair<const std::string, ValueRef>;
-    std::vector<const Entry*> sorted;
-    for (const auto& entry : v.entries()) sorted.push_back(&entry);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Entry* a, const Entry* b) { return a->first < b->first; });
-    out_ += '{';
-    for (size_t i = 0; i < sorted.size(); ++i) {
-      beginItem(i, depth);
-      writeKey(sorted[i]->first);
-      if (!writeElement(sorted[i]->second, depth + 1)) return false;
-    }
-    endContainer('}', sorted.size(), depth);
-    return true;
-  }
-
-  // One member per distinct column name, sorted; of columns sharing a name the last is written.
-  bool writeTable(const Table& t, size_t depth) {
-    std::map<std::string_view, int64_t> columns;
-    for (int64_t c = 0; c < t.W; ++c) columns[t.Head[c]] = c;
-    out_ += '{';
-    size_t i = 0;
-    for (const auto& [name, c] : columns) {
-      beginItem(i++, depth);
-      writeKey(name);
-      if (!writeColumn(t, c, depth + 1)) return false;
-    }
-    endContainer('}', columns.size(), depth);
-    return true;
-  }
-
-  bool writeColumn(const Table& t, int64_t c, size_t depth) {
-    out_ += '[';
-    for (int64_t r = 0; r < t.H; ++r) {
-      beginItem(r, depth);
-      if (!writeElement(t.Data[r * t.W + c], depth + 1)) return false;
-    }
-    endContainer(']', t.H, depth);
-    return true;
-  }
-
   bool indented_;
   std::string& out_;
-  std::unordered_set<const void*> open_;
+  std::vector<Frame> open_;
+  std::unordered_set<const void*> guards_;
   std::string error_;
 };
 
@@ -258,7 +272,7 @@ class Writer {
 bool jsonEncode(const Value& v, bool indented, std::string& out, std::string& error) {
   out.clear();
   Writer writer(indented, out);
-  if (writer.write(v, 0)) return true;
+  if (writer.write(v)) return true;
   error = writer.error();
   return false;
 }

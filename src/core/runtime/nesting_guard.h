@@ -11,8 +11,9 @@ namespace mora {
 
 class NestingGuard {
  public:
-  // Deeper nesting than this is refused.
-  static constexpr size_t kMaxDepth = 10000;
+  // Deeper nesting than this is refused. A level costs up to about a kilobyte of stack in a
+  // sanitizer build; this leaves most of an 8 MiB stack to the interpreter around the walk.
+  static constexpr size_t kMaxDepth = 2000;
 
   // Throws RtThrow with a failure ("value contains itself", "value nests too deeply").
   explicit NestingGuard(const void* container);

@@ -14,11 +14,11 @@ def empty? $v {
   (Get-Length $v) != 0
 }
 def !empty? $v { empty? $v | Not }
-def Get-Prompt { (Get-Location) ~ '> ' }
+def Get-Prompt { (Get-Location) ~ "> " }
 def glob? $s $pat { $s | Path-Glob :Pattern: $pat }
 def date {
   $t = (Time-Now)
-  $fmt = '%X %x'
+  $fmt = "%X %x"
   if (Has-Element? $params Format) { $fmt = (Get-Element $params Format) }
   if ($argc >= 1) { $t = (Get-Element $args 0) }
   $t | Format-Time $fmt

@@ -44,4 +44,10 @@ struct RtThrow {
   RtErrorRef err;
 };
 
+// Thrown by Quit to end the process with a status. It is not a runtime error: no guard catches
+// it, so it unwinds everything (restoring stacks and the terminal) up to main, which exits.
+struct QuitRequest {
+  int status;
+};
+
 }  // namespace mora

@@ -87,8 +87,9 @@ ExecResult State::Execute(std::u32string_view source) {
   if (!parsed.block) return {nullptr, make<RtError>(RtErrorTag::Plain, parsed.error.msg)};
   const size_t pending = errStack.size();
   ValueRef v = walkGuarded(*this, *parsed.block);
+  if (jump != Jump::None) return {nullptr, takeJumpAsError()};
   if (errStack.size() > pending) {
-    RtErrorRef err = errStack.back();
+    RtErrorRef err = std::move(errStack.back());
     errStack.pop_back();
     return {nullptr, err};
   }
@@ -120,7 +121,7 @@ void State::Panic(RtErrorTag tag, std::string msg) { panic(make<RtError>(tag, st
 
 void State::repanic() {
   if (errStack.empty()) return;
-  RtErrorRef err = errStack.back();
+  RtErrorRef err = std::move(errStack.back());
   errStack.pop_back();
   panic(std::move(err));
 }
@@ -135,6 +136,15 @@ bool State::pop_continue() {
   if (errStack.empty() || errStack.back()->Tag != RtErrorTag::ContinueOut) return false;
   errStack.pop_back();
   return true;
+}
+
+RtErrorRef State::takeJumpAsError() {
+  static constexpr RtErrorTag kinds[] = {RtErrorTag::Plain, RtErrorTag::BreakOut,
+                                         RtErrorTag::ContinueOut, RtErrorTag::ReturnOut};
+  auto err = make<RtError>(kinds[static_cast<int>(jump)], "", std::move(jumpValue));
+  jump = Jump::None;
+  jumpValue = nullptr;
+  return err;
 }
 
 void State::descend() { envStack.push_back(make<MapObj>()); }

@@ -71,7 +71,7 @@ DrawnRow dataRow(const Table& t, int64_t r) {
   return row;
 }
 
-std::vector<DrawnRow> drawnRows(const Table& t) {
+std::vector<DrawnRow> dataRows(const Table& t) {
   std::vector<DrawnRow> rows{headerRow(t)};
   for (int64_t r = 0; r < t.H; ++r) rows.push_back(dataRow(t, r));
   return rows;
@@ -130,7 +130,7 @@ std::string joinLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 std::string Table::Render() const {
-  const std::vector<DrawnRow> rows = drawnRows(*this);
+  const std::vector<DrawnRow> rows = dataRows(*this);
   const std::vector<size_t> widths = columnWidths(rows);
   const bool rightIndex = H > 0;
   std::vector<std::string> lines{blankLine(widths, 0)};

@@ -57,6 +57,16 @@ void registerBuiltins() {
       interpreterCommands,
       arithmeticCommands,
       consoleCommands,
+      listCommands,
+      elementCommands,
+      tableCommands,
+      stringCommands,
+      higherOrderCommands,
+      jsonCommands,
+      fileCommands,
+      processCommands,
+      encodingCommands,
+      regexpCommands,
   };
   for (Family family : families) {
     for (const CommandEntry& e : family()) registerBuiltin(e);

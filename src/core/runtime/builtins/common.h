@@ -1,0 +1,24 @@
+// Small helpers shared by the command families. Add here what two families need; keep
+// family-specific helpers in the family's own file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "core/runtime/params.h"
+#include "core/runtime/value.h"
+
+namespace mora {
+
+// A position counted from 0, a negative one having `length` added once; nothing when it is
+// still outside 0..length-1.
+inline std::optional<int64_t> resolveIndex(int64_t index, int64_t length) {
+  if (index < 0) index += length;
+  if (index < 0 || index >= length) return std::nullopt;
+  return index;
+}
+
+// Numbers "cut toward zero to a signed 64-bit integer" read exactly as ToInteger does.
+inline int64_t argInteger(const ValueRef& v) { return v->ToInteger(); }
+
+}  // namespace mora
