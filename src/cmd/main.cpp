@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "cmd/interactive.h"
 #include "cmd/modes.h"
 #include "core/runtime/state.h"
 #include "platform/big_stack.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -23,6 +25,8 @@ int runShell(const std::vector<std::string>& args) {
   }
   try {
     if (!args.empty()) return mora::runScript(*st, args);
+    // Standard input is not looked at: output to a terminal means a person is watching.
+    if (mora::platform::stdoutIsTerminal()) return mora::runInteractive(*st);
     return mora::runStandardInput(*st);
   } catch (const mora::QuitRequest& quit) {
     return quit.status;

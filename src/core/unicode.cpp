@@ -38,6 +38,18 @@ size_t escapeSequenceLength(std::string_view text, size_t i) {
 
 }  // namespace
 
+// utf8proc exposes general categories but not the White_Space property, so the property's
+// fixed list of code points (Unicode PropList.txt) is spelled out here.
+bool isWhiteSpace(char32_t c) {
+  switch (c) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
+    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
 std::string lowerText(std::string_view text) { return mapCodePoints(text, utf8proc_tolower); }
 
 std::string upperText(std::string_view text) { return mapCodePoints(text, utf8proc_toupper); }

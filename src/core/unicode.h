@@ -12,6 +12,9 @@ namespace mora {
 std::string lowerText(std::string_view text);
 std::string upperText(std::string_view text);
 
+// The Unicode White_Space property (line feed included).
+bool isWhiteSpace(char32_t c);
+
 // Columns the text takes on a terminal: wide East Asian characters count two, zero-width and
 // combining characters none, and escape sequences (ESC [ ... final byte, or ESC and one
 // character) none.

@@ -1,0 +1,131 @@
+#include "cmd/interactive.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include "cmd/line_editor.h"
+#include "core/parser/parser.h"
+#include "core/runtime/state.h"
+#include "core/unicode.h"
+#include "core/utf8.h"
+#include "platform/env.h"
+#include "platform/fd_io.h"
+#include "platform/path.h"
+
+namespace mora {
+namespace {
+
+constexpr std::string_view kHistoryFileName = ".mora_hist";
+constexpr std::string_view kDefaultPrompt = ">>> ";
+constexpr std::string_view kContinuationPrompt = "... ";
+
+std::u32string withoutTrailingSpace(std::string_view line) {
+  std::u32string text = fromUtf8(line);
+  while (!text.empty() && isWhiteSpace(text.back())) text.pop_back();
+  return text;
+}
+
+enum class Gathered { Complete, Abandoned, EndOfInput };
+
+class InteractiveLoop {
+ public:
+  InteractiveLoop(State& st, LineEditor& editor)
+      : st_(st), editor_(editor), lastResult_(st.EmptyString) {}
+
+  void run() {
+    for (;;) {
+      editor_.setPrompt(getPrompt(st_));
+      // Only now: running Get-Prompt must not change what $_ reads.
+      st_.lastInput = lastResult_;
+      ReadResult read = editor_.readLine();
+      if (read.outcome == ReadOutcome::EndOfInput) return;
+      if (read.outcome == ReadOutcome::Interrupt) {
+        if (read.text.empty()) return;
+        continue;
+      }
+      std::u32string input = withoutTrailingSpace(read.text);
+      const Gathered gathered = gatherContinuation(input);
+      if (gathered == Gathered::EndOfInput) return;
+      if (gathered == Gathered::Complete) runInput(input);
+    }
+  }
+
+ private:
+  // Asks for more lines while the input is unfinished. Ctrl+C on an empty continuation line
+  // abandons the whole input; Ctrl+C with text drops just that line.
+  Gathered gatherContinuation(std::u32string& input) {
+    while (IsIncomplete(input)) {
+      editor_.setPrompt(std::string(kContinuationPrompt));
+      ReadResult read = editor_.readLine();
+      if (read.outcome == ReadOutcome::EndOfInput) return Gathered::EndOfInput;
+      if (read.outcome == ReadOutcome::Interrupt) {
+        if (read.text.empty()) return Gathered::Abandoned;
+        continue;
+      }
+      input.push_back(U'\n');
+      input += withoutTrailingSpace(read.text);
+    }
+    return Gathered::Complete;
+  }
+
+  void runInput(const std::u32string& input) {
+    ExecResult result = st_.Execute(input);
+    if (result.error) {
+      editor_.writeError(result.error->String() + "\n");
+      return;
+    }
+    st_.Set(fmt::format("_:{}", counter_++), result.value);
+    lastResult_ = result.value;
+    print(result.value);
+  }
+
+  void print(const ValueRef& v) {
+    if (v.get() == st_.EmptyString.get()) return;
+    if (v->IsString()) {
+      if (!v->text().empty()) editor_.writeOutput(v->text() + "\n");
+      return;
+    }
+    editor_.writeOutput(st_.Pretty(v) + "\n");
+  }
+
+  State& st_;
+  LineEditor& editor_;
+  long counter_ = 1;
+  ValueRef lastResult_;
+};
+
+void reportStartFailure(std::string_view text) {
+  (void)platform::writeAll(STDERR_FILENO, fmt::format("{}\n", text));
+}
+
+}  // namespace
+
+std::string getPrompt(State& st) {
+  if (st.IsDefined("Get-Prompt")) {
+    ExecResult result = st.Execute(U"Get-Prompt");
+    if (!result.error) return result.value->ToString();
+  }
+  return std::string(kDefaultPrompt);
+}
+
+int runInteractive(State& st) {
+  auto home = platform::homeDirectory();
+  if (!home) {
+    reportStartFailure(home.error());
+    return 1;
+  }
+  auto editor = LineEditor::open(platform::childPath(home.value(), kHistoryFileName));
+  if (!editor) {
+    reportStartFailure(editor.error());
+    return 1;
+  }
+  if (auto err = editor.value()->watchSignals()) {
+    reportStartFailure(err->text);
+    return 1;
+  }
+  InteractiveLoop(st, *editor.value()).run();
+  editor.value()->close();
+  return 0;
+}
+
+}  // namespace mora

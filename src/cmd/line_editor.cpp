@@ -1,0 +1,248 @@
+#include "cmd/line_editor.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <readline/history.h>
+#include <readline/readline.h>
+
+#include "cmd/history_search.h"
+#include "platform/fd_io.h"
+
+namespace mora {
+namespace {
+
+constexpr size_t kHistoryLimit = 500;  // the length readline's own history-size defaults to
+constexpr int kInterruptKey = 'C' & 0x1f;
+constexpr char32_t kSuspendCodePoint = 26;
+
+// Readline is one per process and signal handlers see only globals, so the editor's run-time
+// state lives here. The flags are atomic because handlers write them.
+std::atomic<bool> editorClosed{false};
+std::atomic<bool> readingLine{false};
+int signalPipe[2] = {-1, -1};  // handlers write the signal number; the key reader wakes up
+
+struct PendingInterrupt {
+  bool happened = false;
+  std::string text;
+};
+PendingInterrupt pendingInterrupt;
+
+std::optional<termios> terminalAtStart;
+
+void onSignal(int sig) {
+  const int savedErrno = errno;
+  if (sig == SIGTERM || (sig == SIGINT && !readingLine)) editorClosed = true;
+  const char code = static_cast<char>(sig);
+  // A full pipe already holds a wake-up for the reader, so a failed write loses nothing.
+  [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &code, 1);
+  errno = savedErrno;
+}
+
+platform::HostStatus handleSignal(int sig, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // Restarted system calls let a running command carry on undisturbed by the signal.
+  action.sa_flags = SA_RESTART;
+  if (::sigaction(sig, &action, nullptr) != 0) return platform::systemError("sigaction", errno);
+  return std::nullopt;
+}
+
+// Empties the signal pipe and returns the key an interrupt stands for, or 0 for none.
+int drainSignals() {
+  int key = 0;
+  char codes[64];
+  ssize_t n;
+  while ((n = ::read(signalPipe[0], codes, sizeof codes)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) {
+      if (codes[i] == SIGINT) key = kInterruptKey;
+      if (codes[i] == SIGWINCH) rl_resize_terminal();
+    }
+  }
+  return key;
+}
+
+// Signals that came while a command ran have done their work (closing the editor) already.
+void discardStaleSignals() {
+  char codes[64];
+  bool resized = false;
+  ssize_t n;
+  while ((n = ::read(signalPipe[0], codes, sizeof codes)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) resized = resized || codes[i] == SIGWINCH;
+  }
+  if (resized) rl_reset_screen_size();
+}
+
+// Readline's key reader. Code point 26 is also the byte 26 (UTF-8 never uses it inside a longer
+// sequence), so filtering bytes filters code points. A closed editor clears the line and
+// reports end of input so readline returns at once.
+int readKey(FILE* in) {
+  const int fd = fileno(in);
+  for (;;) {
+    if (editorClosed) {
+      rl_replace_line("", 1);
+      return EOF;
+    }
+    pollfd fds[2] = {{fd, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return EOF;
+    }
+    if (fds[1].revents & POLLIN) {
+      if (int key = drainSignals()) return key;
+      continue;
+    }
+    if (fds[0].revents == 0) continue;
+    unsigned char byte;
+    const ssize_t n = ::read(fd, &byte, 1);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return EOF;
+    if (filterInput(byte).keep) return byte;
+  }
+}
+
+// Ctrl+C while reading: the read ends with what was typed so far.
+int interruptLine(int /*count*/, int /*key*/) {
+  pendingInterrupt = {true, std::string(rl_line_buffer, static_cast<size_t>(rl_end))};
+  rl_point = rl_end;
+  rl_redisplay();
+  rl_done = 1;
+  return 0;
+}
+
+// While readline owns the terminal, Ctrl+C and Ctrl+Z arrive as keys in the order typed
+// instead of as signals: a signal would throw away the text typed before it and let Ctrl+Z
+// stop the shell before the input filter saw it. Readline's own restore brings signals back.
+void prepareTerminal(int meta) {
+  rl_prep_terminal(meta);
+  const int fd = fileno(rl_instream);
+  termios settings;
+  if (::tcgetattr(fd, &settings) != 0) return;  // input is not a terminal
+  settings.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  if (::tcsetattr(fd, TCSADRAIN, &settings) != 0) return;
+}
+
+void bindKeys(Keymap map) {
+  rl_bind_key_in_map(kInterruptKey, interruptLine, map);
+  rl_bind_key_in_map('R' & 0x1f, searchHistoryIgnoringCase, map);
+  rl_bind_key_in_map('S' & 0x1f, searchHistoryIgnoringCase, map);
+}
+
+platform::HostStatus configureReadline() {
+  rl_readline_name = "mora";
+  rl_instream = stdin;
+  rl_outstream = stdout;
+  rl_catch_signals = 0;
+  rl_catch_sigwinch = 0;
+  rl_getc_function = readKey;
+  rl_prep_term_function = prepareTerminal;
+  if (rl_initialize() != 0) return platform::HostError{"readline: cannot initialise"};
+  // Pasted lines are read one by one, as if typed, so each is its own history entry.
+  rl_variable_bind("enable-bracketed-paste", "off");
+  bindKeys(emacs_standard_keymap);
+  bindKeys(vi_insertion_keymap);
+  return std::nullopt;
+}
+
+void rememberTerminal() {
+  if (terminalAtStart) return;
+  termios settings;
+  if (::tcgetattr(STDIN_FILENO, &settings) == 0) terminalAtStart = settings;
+  std::atexit(restoreTerminal);
+}
+
+void echo(std::string_view text) {
+  std::fflush(stdout);
+  (void)platform::writeAll(STDOUT_FILENO, text);
+}
+
+}  // namespace
+
+FilteredInput filterInput(char32_t r) { return {r, r != kSuspendCodePoint}; }
+
+void restoreTerminal() {
+  if (RL_ISSTATE(RL_STATE_TERMPREPPED)) rl_deprep_terminal();
+  if (terminalAtStart) (void)::tcsetattr(STDIN_FILENO, TCSADRAIN, &*terminalAtStart);
+}
+
+platform::HostResult<std::unique_ptr<LineEditor>> LineEditor::open(std::string historyPath) {
+  std::unique_ptr<LineEditor> editor(
+      new LineEditor(HistoryFile(std::move(historyPath), kHistoryLimit)));
+  auto entries = editor->history_.load();
+  if (!entries) return platform::HostError{entries.error()};
+  if (::pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) return platform::systemError("pipe", errno);
+  if (auto err = configureReadline()) return *err;
+  clear_history();
+  stifle_history(static_cast<int>(kHistoryLimit));
+  for (const std::string& entry : entries.value()) add_history(entry.c_str());
+  editorClosed = false;
+  rememberTerminal();
+  if (auto err = handleSignal(SIGWINCH, onSignal)) return *err;
+  return editor;
+}
+
+LineEditor::~LineEditor() {
+  close();
+  for (int sig : {SIGINT, SIGTERM, SIGWINCH}) (void)handleSignal(sig, SIG_DFL);
+  restoreTerminal();
+  for (int& fd : signalPipe) {
+    (void)::close(fd);
+    fd = -1;
+  }
+}
+
+platform::HostStatus LineEditor::watchSignals() {
+  if (auto err = handleSignal(SIGINT, onSignal)) return err;
+  return handleSignal(SIGTERM, onSignal);
+}
+
+void LineEditor::close() {
+  editorClosed = true;
+  const char wake = 0;
+  if (::write(signalPipe[1], &wake, 1) < 0) return;  // full: a wake-up is pending anyway
+}
+
+ReadResult LineEditor::readLine() {
+  discardStaleSignals();
+  if (editorClosed) return {ReadOutcome::EndOfInput, ""};
+  pendingInterrupt = {};
+  readingLine = true;
+  std::unique_ptr<char, decltype(&std::free)> line(::readline(prompt_.c_str()), &std::free);
+  readingLine = false;
+  if (pendingInterrupt.happened) {
+    echo("^C\n");
+    return {ReadOutcome::Interrupt, std::move(pendingInterrupt.text)};
+  }
+  if (!line) {
+    echo(editorClosed ? "\n" : "exit\n");
+    return {ReadOutcome::EndOfInput, ""};
+  }
+  std::string text(line.get());
+  remember(text);
+  return {ReadOutcome::Line, std::move(text)};
+}
+
+// Empty lines are not worth recalling and would only push real entries out.
+void LineEditor::remember(const std::string& line) {
+  if (line.empty()) return;
+  add_history(line.c_str());
+  if (auto err = history_.append(line)) writeError(err->text + "\n");
+}
+
+void LineEditor::writeOutput(std::string_view text) { echo(text); }
+
+void LineEditor::writeError(std::string_view text) {
+  std::fflush(stdout);
+  (void)platform::writeAll(STDERR_FILENO, text);
+}
+
+}  // namespace mora

@@ -1,0 +1,68 @@
+// The interactive line editor: GNU readline with a history file, a changeable prompt, an
+// input filter that drops Ctrl+Z, case-insensitive history search, and reads that end in a
+// line, an interrupt (Ctrl+C, with the text typed so far) or end of input.
+//
+// Readline is process-wide state, so at most one editor exists at a time.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "cmd/history_file.h"
+#include "platform/host_error.h"
+
+namespace mora {
+
+// Code point 26 (Ctrl+Z) never reaches the editor; everything else passes unchanged.
+struct FilteredInput {
+  char32_t codePoint;
+  bool keep;
+};
+FilteredInput filterInput(char32_t r);
+
+enum class ReadOutcome { Line, Interrupt, EndOfInput };
+
+struct ReadResult {
+  ReadOutcome outcome;
+  std::string text;  // the line, or what was typed before the interrupt
+};
+
+class LineEditor {
+ public:
+  // Loads the history file, creating it when missing; fails when the file cannot be used.
+  static platform::HostResult<std::unique_ptr<LineEditor>> open(std::string historyPath);
+  ~LineEditor();
+  LineEditor(const LineEditor&) = delete;
+  LineEditor& operator=(const LineEditor&) = delete;
+
+  void setPrompt(std::string prompt) { prompt_ = std::move(prompt); }
+
+  // Every line read goes to the history and its file at once.
+  ReadResult readLine();
+
+  // After this every read, including one in progress, reports end of input.
+  void close();
+
+  // From now on the interrupt and termination signals close the editor; while a line is read
+  // an interrupt is the Ctrl+C key instead.
+  platform::HostStatus watchSignals();
+
+  // The shell's output and error streams, kept in step with what the editor has drawn.
+  void writeOutput(std::string_view text);
+  void writeError(std::string_view text);
+
+ private:
+  explicit LineEditor(HistoryFile history) : history_(std::move(history)) {}
+  void remember(const std::string& line);
+
+  HistoryFile history_;
+  std::string prompt_ = ">>> ";
+};
+
+// Puts the terminal back the way the shell found it; safe to call at any time, any number of
+// times. Registered to run at process exit once an editor exists, so commands that end the
+// process directly leave a usable terminal.
+void restoreTerminal();
+
+}  // namespace mora

@@ -1,0 +1,252 @@
+// The interactive shell on a pseudo-terminal: prompts, continuation lines, numbered results,
+// Ctrl+C and Ctrl+Z, the prompt definition, history and its file, and signals.
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "platform_temp_dir.h"
+#include "pty_session.h"
+
+namespace mora {
+namespace {
+
+using testing::PtySession;
+
+constexpr std::string_view kPrompt = "P> ";
+constexpr std::string_view kEnter = "\r";
+constexpr std::string_view kCtrlC = "\x03";
+constexpr std::string_view kCtrlD = "\x04";
+constexpr std::string_view kCtrlR = "\x12";
+constexpr std::string_view kCtrlZ = "\x1a";
+constexpr std::string_view kArrowUp = "\x1b[A";
+
+std::string line(std::string_view text) { return std::string(text) + std::string(kEnter); }
+
+class InteractiveShell : public ::testing::Test {
+ protected:
+  // A shell whose prompt is "P> ", waiting at that prompt. The prompt definition is the first
+  // input, so the inputs of a test have the result numbers from 2 on.
+  std::unique_ptr<PtySession> start() {
+    auto shell = std::make_unique<PtySession>(home.path());
+    EXPECT_TRUE(shell->expect("> "));
+    enter(*shell, "def Get-Prompt { \"P> \" }", "");
+    return shell;
+  }
+
+  // Sends one line and waits for the output it gives and the next prompt.
+  void enter(PtySession& shell, std::string_view text, std::string_view output) {
+    shell.send(line(text));
+    EXPECT_TRUE(shell.expect(std::string(text) + "\n" + std::string(output)));
+    EXPECT_TRUE(shell.expect(kPrompt));
+  }
+
+  std::string historyPath() const { return home / ".mora_hist"; }
+
+  std::vector<std::string> historyLines() const {
+    std::ifstream in(historyPath());
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+
+  platform::TempDir home;
+};
+
+TEST_F(InteractiveShell, ContinuationJoinsLinesIntoOneResult) {
+  auto shell = start();
+  shell->send(line("[   "));  // trailing blanks are dropped before the unfinished-input test
+  ASSERT_TRUE(shell->expect("... "));
+  enter(*shell, "1, 2]  \u3000", "[\n  1,\n  2\n]\n");
+  enter(*shell, "$_:2", "[\n  1,\n  2\n]\n");
+}
+
+TEST_F(InteractiveShell, FailingInputTakesNoResultNumberButAnEmptyLineDoes) {
+  auto shell = start();
+  enter(*shell, "Add 1 0", "1\n");
+  shell->send(line("no-such-command-here"));
+  ASSERT_TRUE(shell->expect("no-such-command-here\nno-such-command-here"));
+  ASSERT_TRUE(shell->expect(kPrompt));
+  enter(*shell, "", "");
+  enter(*shell, "Add 1 1", "2\n");
+  enter(*shell, "$_:2", "1\n");
+  enter(*shell, "$_:4", "2\n");
+}
+
+TEST_F(InteractiveShell, DollarUnderscoreIsThePreviousResultNotThePrompt) {
+  auto shell = start();
+  enter(*shell, "Add 1 2", "3\n");
+  enter(*shell, "$_", "3\n");
+}
+
+TEST_F(InteractiveShell, PromptComesFromGetPromptAndFallsBackSilently) {
+  auto shell = start();
+  shell->send(line("def Get-Prompt { \"mine> \" }"));
+  ASSERT_TRUE(shell->expect("mine> "));
+  shell->send(line("def Get-Prompt { no-such-prompt-command }"));
+  ASSERT_TRUE(shell->expect(">>> "));
+  EXPECT_EQ(shell->pending().find("no-such-prompt-command"), std::string::npos);
+}
+
+TEST_F(InteractiveShell, CtrlCWithTextClearsTheMainPromptLine) {
+  auto shell = start();
+  shell->send("Add 1 2");
+  shell->send(kCtrlC);
+  ASSERT_TRUE(shell->expect("Add 1 2^C\n"));
+  ASSERT_TRUE(shell->expect(kPrompt));
+  enter(*shell, "Add 2 2", "4\n");
+  enter(*shell, "$_:2", "4\n");
+}
+
+TEST_F(InteractiveShell, CtrlCOnAnEmptyMainPromptEndsTheShell) {
+  auto shell = start();
+  shell->send(kCtrlC);
+  EXPECT_EQ(shell->waitExit(), 0);
+}
+
+TEST_F(InteractiveShell, CtrlCWithTextAtContinuationDropsJustThatLine) {
+  auto shell = start();
+  shell->send(line("["));
+  ASSERT_TRUE(shell->expect("... "));
+  shell->send(line("1,"));
+  ASSERT_TRUE(shell->expect("... "));
+  shell->send("oops");
+  shell->send(kCtrlC);
+  ASSERT_TRUE(shell->expect("oops^C\n... "));
+  enter(*shell, "2]", "[\n  1,\n  2\n]\n");
+}
+
+TEST_F(InteractiveShell, CtrlCOnAnEmptyContinuationLineAbandonsTheInput) {
+  auto shell = start();
+  shell->send(line("["));
+  ASSERT_TRUE(shell->expect("... "));
+  shell->send(kCtrlC);
+  ASSERT_TRUE(shell->expect(std::string("^C\n") + std::string(kPrompt)));
+  enter(*shell, "Add 3 4", "7\n");
+  enter(*shell, "$_:2", "7\n");
+}
+
+TEST_F(InteractiveShell, CtrlDEchoesExitAndEndsTheShell) {
+  auto shell = start();
+  shell->send(kCtrlD);
+  ASSERT_TRUE(shell->expect("exit\n"));
+  EXPECT_EQ(shell->waitExit(), 0);
+}
+
+TEST_F(InteractiveShell, CtrlZIsDroppedAndNeverSuspends) {
+  auto shell = start();
+  shell->send(kCtrlZ);
+  shell->send("Add 1");
+  shell->send(kCtrlZ);
+  enter(*shell, " 2", "3\n");
+  enter(*shell, "$_:2", "3\n");
+}
+
+TEST_F(InteractiveShell, ArrowUpRecallsThePreviousLine) {
+  auto shell = start();
+  enter(*shell, "Add 3 4", "7\n");
+  shell->send(kArrowUp);
+  ASSERT_TRUE(shell->expect("Add 3 4"));
+  shell->send(kEnter);
+  ASSERT_TRUE(shell->expect("7\n"));
+  ASSERT_TRUE(shell->expect(kPrompt));
+  enter(*shell, "$_:3", "7\n");
+}
+
+TEST_F(InteractiveShell, HistorySurvivesARestartAndIsSearchedIgnoringCase) {
+  {
+    auto shell = start();
+    enter(*shell, "Add 11 22", "33\n");
+    enter(*shell, "Add 5 5", "10\n");
+    shell->send(kCtrlD);
+    ASSERT_EQ(shell->waitExit(), 0);
+  }
+  struct stat info;
+  ASSERT_EQ(::stat(historyPath().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  auto shell = start();
+  shell->send(kCtrlR);
+  ASSERT_TRUE(shell->expect("(reverse-i-search)`"));
+  // Only a search that ignores case finds "Add 11 22"; the newer "Add 5 5" does not match.
+  shell->send("aDD 11");
+  ASSERT_TRUE(shell->expect("Add 11 22"));
+  shell->send(kEnter);
+  ASSERT_TRUE(shell->expect("33\n"));
+  ASSERT_TRUE(shell->expect(kPrompt));
+  enter(*shell, "$_:2", "33\n");
+}
+
+TEST_F(InteractiveShell, SearchAbortedWithCtrlGKeepsTheTypedLine) {
+  auto shell = start();
+  enter(*shell, "Add 8 8", "16\n");
+  shell->send("Add 1 1");
+  shell->send(kCtrlR);
+  shell->send("8 8");
+  ASSERT_TRUE(shell->expect("Add 8 8"));
+  shell->send("\x07");
+  shell->send(kEnter);
+  ASSERT_TRUE(shell->expect("2\n"));
+  enter(*shell, "$_:3", "2\n");
+}
+
+TEST_F(InteractiveShell, SignalsWhileACommandRunsEndTheShellAfterIt) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    auto shell = start();
+    shell->send(line("$i = 0; while ($i < 300000) { $i = $i + 1 }; $i"));
+    ASSERT_TRUE(shell->expect("$i\n"));
+    ::kill(shell->pid(), sig);
+    ASSERT_TRUE(shell->expect("300000\n")) << strsignal(sig);
+    EXPECT_EQ(shell->waitExit(), 0) << strsignal(sig);
+    EXPECT_EQ(shell->pending().find(kPrompt), std::string::npos) << strsignal(sig);
+  }
+}
+
+TEST_F(InteractiveShell, KilledShellKeepsTheLinesReadBefore) {
+  auto shell = start();
+  enter(*shell, "Add 1 1", "2\n");
+  enter(*shell, "Add 2 2", "4\n");
+  ::kill(shell->pid(), SIGKILL);
+  ASSERT_EQ(shell->waitExit(), 128 + SIGKILL);
+  const auto lines = historyLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "Add 1 1");
+  EXPECT_EQ(lines.back(), "Add 2 2");
+}
+
+TEST_F(InteractiveShell, TwoShellsAppendingAtOnceKeepEveryLine) {
+  auto first = start();
+  auto second = start();
+  std::string firstKeys, secondKeys;
+  constexpr int kLines = 60;
+  for (int i = 0; i < kLines; ++i) {
+    firstKeys += line("\"first " + std::to_string(i) + "\"");
+    secondKeys += line("\"second " + std::to_string(i) + "\"");
+  }
+  first->send(firstKeys);
+  second->send(secondKeys);
+  // Ctrl+D is a key only once the editor owns the terminal again, at the prompt.
+  ASSERT_TRUE(first->expect("first " + std::to_string(kLines - 1) + "\n"));
+  ASSERT_TRUE(first->expect(kPrompt));
+  ASSERT_TRUE(second->expect("second " + std::to_string(kLines - 1) + "\n"));
+  ASSERT_TRUE(second->expect(kPrompt));
+  first->send(kCtrlD);
+  second->send(kCtrlD);
+  ASSERT_EQ(first->waitExit(), 0);
+  ASSERT_EQ(second->waitExit(), 0);
+
+  const auto lines = historyLines();
+  const std::set<std::string> distinct(lines.begin(), lines.end());
+  EXPECT_EQ(distinct.size(), lines.size() - 1);  // the prompt definition, once per shell
+  for (int i = 0; i < kLines; ++i) {
+    EXPECT_TRUE(distinct.count("\"first " + std::to_string(i) + "\"")) << i;
+    EXPECT_TRUE(distinct.count("\"second " + std::to_string(i) + "\"")) << i;
+  }
+}
+
+}  // namespace
+}  // namespace mora
