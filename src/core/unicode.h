@@ -17,4 +17,7 @@ std::string upperText(std::string_view text);
 // character) none.
 size_t displayWidth(std::string_view text);
 
+// The Unicode White_Space property (line feed included).
+bool isWhiteSpace(char32_t c);
+
 }  // namespace mora

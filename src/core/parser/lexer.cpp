@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/unicode.h"
 #include "core/utf8.h"
 
 namespace mora {
@@ -40,18 +41,6 @@ std::unordered_map<std::u32string, TokenTag> makeKeywordTokens() {
 }
 
 const std::unordered_map<std::u32string, TokenTag> keywordTokens = makeKeywordTokens();
-
-// utf8proc exposes general categories but not the White_Space property, so the property's
-// fixed list of code points (Unicode PropList.txt) is spelled out here.
-bool isWhiteSpace(char32_t c) {
-  switch (c) {
-    case 0x09: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
-    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
 
 bool isHexDigit(char32_t c) {
   return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
