@@ -88,11 +88,12 @@ ValueRef callDefinition(State& st, const std::string& target, const Definition& 
   const NodeRef body = def.Body;
   ValueRef v = walkGuarded(st, *body);
   if (v) return v;
-  if (st.errStack.back()->Tag == RtErrorTag::ReturnOut) {
-    ValueRef result = st.errStack.back()->Val;
-    st.errStack.pop_back();
-    return result;
+  if (st.jump == State::Jump::Return) {
+    st.jump = State::Jump::None;
+    return std::move(st.jumpValue);
   }
+  // break and continue leave the call to end the caller's innermost loop.
+  if (st.jump != State::Jump::None) st.panic(st.takeJumpAsError());
   st.repanic();
   return st.EmptyString;
 }

@@ -68,20 +68,28 @@ ValueRef evalIf(State& st, const Node& n) {
 }
 
 // What a loop does after one pass of its body.
-enum class LoopStep { Next, Stop };
+enum class LoopStep { Next, Stop, Return };
 
-// Runs the body once under a guard and consumes break/continue; other errors travel on.
+// Runs the body once under a guard and consumes break/continue, whether signalled by a
+// statement of the body or raised by a call inside it; other errors travel on.
 LoopStep runLoopBody(State& st, const Node& body, ValueRef& result) {
   ValueRef v = walkGuarded(st, body);
   if (v) {
     result = std::move(v);
     return LoopStep::Next;
   }
+  switch (st.jump) {
+    case State::Jump::Break: st.jump = State::Jump::None; return LoopStep::Stop;
+    case State::Jump::Continue: st.jump = State::Jump::None; return LoopStep::Next;
+    case State::Jump::Return: return LoopStep::Return;
+    case State::Jump::None: break;
+  }
   if (st.pop_break()) return LoopStep::Stop;
   if (st.pop_continue()) return LoopStep::Next;
   st.repanic();
   return LoopStep::Stop;
 }
+
 
 class ForeachBinder {
  public:
@@ -103,13 +111,18 @@ ValueRef evalForeach(State& st, const Node& n) {
   ValueRef coll = walk(st, *n.A);
   ForeachBinder vars(st, n);
   ValueRef result = st.EmptyString;
-  const Node& body = *n.B;
+  LoopStep step = LoopStep::Next;
+  // One pass of the body; false when the loop ends.
+  auto pass = [&](ValueRef key, const ValueRef& item) {
+    vars.bind(std::move(key), item);
+    step = runLoopBody(st, *n.B, result);
+    return step == LoopStep::Next;
+  };
   switch (coll->tag()) {
     case ValueTag::List: {
       const std::vector<ValueRef> snapshot = coll->items();
       for (size_t i = 0; i < snapshot.size(); ++i) {
-        vars.bind(NewInteger(static_cast<int64_t>(i)), snapshot[i]);
-        if (runLoopBody(st, body, result) == LoopStep::Stop) break;
+        if (!pass(NewInteger(static_cast<int64_t>(i)), snapshot[i])) break;
       }
       break;
     }
@@ -123,8 +136,7 @@ ValueRef evalForeach(State& st, const Node& n) {
         auto it = coll->entries().find(k);
         if (it == coll->entries().end()) continue;
         ValueRef item = it->second;
-        vars.bind(Value::newString(k), item);
-        if (runLoopBody(st, body, result) == LoopStep::Stop) break;
+        if (!pass(Value::newString(k), item)) break;
       }
       break;
     }
@@ -132,9 +144,7 @@ ValueRef evalForeach(State& st, const Node& n) {
       const int64_t h = coll->table().H;
       for (int64_t r = 0; r < h; ++r) {
         TableRef row = coll->table().Row(r);
-        if (!row) break;
-        vars.bind(NewInteger(r), Value::newTable(row));
-        if (runLoopBody(st, body, result) == LoopStep::Stop) break;
+        if (!row || !pass(NewInteger(r), Value::newTable(row))) break;
       }
       break;
     }
@@ -143,19 +153,22 @@ ValueRef evalForeach(State& st, const Node& n) {
       for (size_t i = 0, len; i < text.size(); i += len) {
         std::string ch;
         appendUtf8(ch, decodeUtf8At(text, i, len));
-        vars.bind(NewInteger(static_cast<int64_t>(i)), Value::newString(std::move(ch)));
-        if (runLoopBody(st, body, result) == LoopStep::Stop) break;
+        if (!pass(NewInteger(static_cast<int64_t>(i)), Value::newString(std::move(ch)))) break;
       }
       break;
     }
   }
-  return result;
+  return step == LoopStep::Return ? nullptr : result;
 }
 
 ValueRef evalWhile(State& st, const Node& n) {
   ValueRef ignored;
   while (!n.A || walk(st, *n.A)->IsTruthy()) {
-    if (runLoopBody(st, *n.B, ignored) == LoopStep::Stop) break;
+    switch (runLoopBody(st, *n.B, ignored)) {
+      case LoopStep::Next: continue;
+      case LoopStep::Stop: return st.EmptyString;
+      case LoopStep::Return: return nullptr;
+    }
   }
   return st.EmptyString;
 }
@@ -187,8 +200,13 @@ ValueRef evalTry(State& st, const Node& n) {
     t->SetCell(0, 0, v);
     t->SetCell(1, 0, st.YesString);
   } else {
-    RtErrorRef err = std::move(st.errStack.back());
-    st.errStack.pop_back();
+    RtErrorRef err;
+    if (st.jump != State::Jump::None) {
+      err = st.takeJumpAsError();
+    } else {
+      err = std::move(st.errStack.back());
+      st.errStack.pop_back();
+    }
     t->SetCell(2, 0, Value::newString(err->String()));
   }
   return Value::newTable(t);
@@ -231,6 +249,7 @@ ValueRef walk(State& st, const Node& n) {
       ValueRef last = st.EmptyString;
       for (const NodeRef& stmt : n.L) {
         last = walk(st, *stmt);
+        if (!last) return nullptr;  // a jump is unwinding
         st.lastInput = last;
       }
       return last;
@@ -246,11 +265,13 @@ ValueRef walk(State& st, const Node& n) {
     case NodeTag::If: return evalIf(st, n);
     case NodeTag::Foreach: return evalForeach(st, n);
     case NodeTag::While: return evalWhile(st, n);
-    case NodeTag::Break: st.Panic(RtErrorTag::BreakOut, "");
-    case NodeTag::Continue: st.Panic(RtErrorTag::ContinueOut, "");
+    case NodeTag::Break: st.jump = State::Jump::Break; return nullptr;
+    case NodeTag::Continue: st.jump = State::Jump::Continue; return nullptr;
     case NodeTag::Def: return evalDef(st, n);
     case NodeTag::Return:
-      st.panic(make<RtError>(RtErrorTag::ReturnOut, "", n.A ? walk(st, *n.A) : st.EmptyString));
+      st.jumpValue = n.A ? walk(st, *n.A) : st.EmptyString;
+      st.jump = State::Jump::Return;
+      return nullptr;
     case NodeTag::Lambda: return evalLambda(st, n);
     case NodeTag::Try: return evalTry(st, n);
     case NodeTag::Or:

@@ -87,6 +87,7 @@ ExecResult State::Execute(std::u32string_view source) {
   if (!parsed.block) return {nullptr, make<RtError>(RtErrorTag::Plain, parsed.error.msg)};
   const size_t pending = errStack.size();
   ValueRef v = walkGuarded(*this, *parsed.block);
+  if (jump != Jump::None) return {nullptr, takeJumpAsError()};
   if (errStack.size() > pending) {
     RtErrorRef err = std::move(errStack.back());
     errStack.pop_back();
@@ -135,6 +136,15 @@ bool State::pop_continue() {
   if (errStack.empty() || errStack.back()->Tag != RtErrorTag::ContinueOut) return false;
   errStack.pop_back();
   return true;
+}
+
+RtErrorRef State::takeJumpAsError() {
+  static constexpr RtErrorTag kinds[] = {RtErrorTag::Plain, RtErrorTag::BreakOut,
+                                         RtErrorTag::ContinueOut, RtErrorTag::ReturnOut};
+  auto err = make<RtError>(kinds[static_cast<int>(jump)], "", std::move(jumpValue));
+  jump = Jump::None;
+  jumpValue = nullptr;
+  return err;
 }
 
 void State::descend() { envStack.push_back(make<MapObj>()); }

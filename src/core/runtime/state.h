@@ -66,6 +66,16 @@ class State {
   // The display form: formatter applied, lists and maps as indented JSON, else Repr.
   std::string Pretty(const ValueRef& v);
 
+  // A break, continue or return statement that is unwinding the blocks around it. Statements
+  // signal these jumps through this field instead of throwing, which keeps loops and calls
+  // cheap; a jump that must cross an expression (a definition body that breaks out of the
+  // caller's loop) is turned into the runtime error of its kind where it leaves the call.
+  enum class Jump : uint8_t { None, Break, Continue, Return };
+  Jump jump = Jump::None;
+  ValueRef jumpValue;  // the value of a pending return
+  // Clears the pending jump and gives the runtime error it stands for.
+  RtErrorRef takeJumpAsError();
+
   // Nesting depth of definition calls and loaded files, bounded so runaway recursion is a
   // failure instead of a stack overflow.
   int depth = 0;
