@@ -1,6 +1,8 @@
 // String commands: templates, trimming, replacing, splitting, joining.
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/runtime/builtins/common.h"
 #include "core/runtime/builtins/families.h"
