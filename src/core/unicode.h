@@ -20,4 +20,7 @@ bool isWhiteSpace(char32_t c);
 // character) none.
 size_t displayWidth(std::string_view text);
 
+// The Unicode White_Space property (line feed included).
+bool isWhiteSpace(char32_t c);
+
 }  // namespace mora
