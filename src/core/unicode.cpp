@@ -67,16 +67,4 @@ size_t displayWidth(std::string_view text) {
   return width;
 }
 
-// utf8proc exposes general categories but not the White_Space property, so the property's
-// fixed list of code points (Unicode PropList.txt) is spelled out here.
-bool isWhiteSpace(char32_t c) {
-  switch (c) {
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F:
-    case 0x3000: case 0x20:
-      return true;
-    default:
-      return (c >= 0x09 && c <= 0x0D) || (c >= 0x2000 && c <= 0x200A);
-  }
-}
-
 }  // namespace mora

@@ -20,7 +20,4 @@ bool isWhiteSpace(char32_t c);
 // character) none.
 size_t displayWidth(std::string_view text);
 
-// The Unicode White_Space property (line feed included).
-bool isWhiteSpace(char32_t c);
-
 }  // namespace mora
