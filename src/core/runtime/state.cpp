@@ -19,7 +19,7 @@
 namespace mora {
 
 State::State() {
-  envStack.push_back(make<MapObj>());
+  globals = make<MapObj>();
   EmptyString = Value::newString("");
   YesString = Value::newString("y");
   lastInput = EmptyString;
@@ -44,7 +44,7 @@ bool isEnvName(std::string_view name) { return name.size() >= 4 && name.substr(0
 ValueRef State::Get(std::string_view name) {
   if (name.size() == 1) {
     switch (name[0]) {
-      case 'G': return Value::newMap(envStack.front());
+      case 'G': return Value::newMap(globals);
       case '_': return lastInput;
       case '~': {
         auto home = platform::homeDirectory();
@@ -57,11 +57,10 @@ ValueRef State::Get(std::string_view name) {
     return Value::newString(platform::getEnv(std::string(name.substr(4))).value_or(""));
   }
   const std::string key(name);
-  for (auto scope = envStack.rbegin(); scope != envStack.rend(); ++scope) {
-    auto it = (*scope)->entries.find(key);
-    if (it != (*scope)->entries.end()) return it->second;
-  }
-  return nullptr;
+  auto local = callBindings_.find(key);
+  if (local != callBindings_.end() && !local->second.empty()) return local->second.back();
+  auto global = globals->entries.find(key);
+  return global == globals->entries.end() ? nullptr : global->second;
 }
 
 void State::Set(std::string_view name, ValueRef v) {
@@ -71,15 +70,21 @@ void State::Set(std::string_view name, ValueRef v) {
     }
     return;
   }
-  const std::string key(name);
-  for (auto scope = envStack.rbegin(); scope != envStack.rend(); ++scope) {
-    auto it = (*scope)->entries.find(key);
-    if (it != (*scope)->entries.end()) {
-      it->second = std::move(v);
-      return;
-    }
+  std::string key(name);
+  auto local = callBindings_.find(key);
+  if (local != callBindings_.end() && !local->second.empty()) {
+    local->second.back() = std::move(v);
+    return;
   }
-  envStack.back()->entries.emplace(key, std::move(v));
+  auto global = globals->entries.find(key);
+  if (global != globals->entries.end()) {
+    global->second = std::move(v);
+  } else if (scopeNames_.empty()) {
+    globals->entries.emplace(std::move(key), std::move(v));
+  } else {
+    callBindings_[key].push_back(std::move(v));
+    scopeNames_.back().push_back(std::move(key));
+  }
 }
 
 ExecResult State::Execute(std::u32string_view source) {
@@ -147,8 +152,12 @@ RtErrorRef State::takeJumpAsError() {
   return err;
 }
 
-void State::descend() { envStack.push_back(make<MapObj>()); }
-void State::ascend() { envStack.pop_back(); }
+void State::descend() { scopeNames_.emplace_back(); }
+
+void State::ascend() {
+  for (const std::string& name : scopeNames_.back()) callBindings_[name].pop_back();
+  scopeNames_.pop_back();
+}
 
 std::string State::def_name() { return fmt::format("@anondef|{}@", lambdaN++); }
 

@@ -24,7 +24,9 @@ struct ExecResult {
 
 class State {
  public:
-  std::vector<MapRef> envStack;  // [0] is the global scope, back() the innermost
+  // The global scope. It is the map object $G hands out, so changes made through $G are
+  // changes of globals.
+  MapRef globals;
   std::unordered_map<std::string, DefinitionRef> defs;
   std::vector<RtErrorRef> errStack;
   std::vector<std::string> callStack;
@@ -54,6 +56,7 @@ class State {
   bool pop_break();
   bool pop_continue();
 
+  // Opens and closes the scope of one definition call.
   void descend();
   void ascend();
   void push_call(std::string name) { callStack.push_back(std::move(name)); }
@@ -83,6 +86,14 @@ class State {
  private:
   friend std::unique_ptr<State> NewState();
   State();
+
+  // The scopes of running definition calls, kept as shallow bindings: for each name, its
+  // bindings from the outermost call scope to the innermost, so that Get and Set find the
+  // nearest binding at once instead of searching every open scope (deep recursion would make
+  // that quadratic). The names each open scope bound are remembered so that closing the scope
+  // drops exactly those bindings.
+  std::unordered_map<std::string, std::vector<ValueRef>> callBindings_;
+  std::vector<std::vector<std::string>> scopeNames_;
 };
 
 // The first state of the process registers the formatters and built-in commands and runs the
