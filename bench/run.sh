@@ -12,7 +12,7 @@ workloads=("$@")
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-median() { python3 -c 'import json,sys; print("%.4f" % json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]["median"])' "$@"; }
+median() { python3 -I -c 'import json,sys; print("%.4f" % json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]["median"])' "$@"; }
 peak_kb() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
 
 printf '%-10s %10s %10s %10s %10s %8s %8s %10s\n' workload mora bash dash python3 m/bash m/py3 mora-KiB
@@ -25,7 +25,7 @@ for w in "${workloads[@]}"; do
   hyperfine -N --warmup 1 --runs "${RUNS:-5}" --export-json "$out/$w.json" "${cmds[@]}" >/dev/null 2>&1
   declare -A med=()
   for i in "${!names[@]}"; do med[${names[$i]}]=$(median "$out/$w.json" "$i"); done
-  ratio() { [ -n "${med[$1]:-}" ] && python3 -c "print('%.2f' % (${med[mora]} / ${med[$1]}))" || echo -; }
+  ratio() { [ -n "${med[$1]:-}" ] && python3 -I -c "print('%.2f' % (${med[mora]} / ${med[$1]}))" || echo -; }
   printf '%-10s %10s %10s %10s %10s %8s %8s %10s\n' "$w" "${med[mora]}" "${med[bash]:--}" \
     "${med[dash]:--}" "${med[python3]:--}" "$(ratio bash)" "$(ratio python3)" \
     "$(peak_kb "$mora" "$w.mora")"
