@@ -93,6 +93,13 @@ HostResult<FileInfo> fileInfo(const std::string& path, bool followLinks) {
   return describe(path, st);
 }
 
+HostResult<std::optional<FileInfo>> existingFileInfo(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) return std::optional<FileInfo>(describe(path, st));
+  if (errno == ENOENT || errno == ENOTDIR) return std::optional<FileInfo>();
+  return systemError("stat", path, errno);
+}
+
 HostResult<std::vector<FileInfo>> listDirectory(const std::string& path) {
   auto names = listNames(path);
   if (!names) return HostError{names.error()};

@@ -136,6 +136,28 @@ TEST(PlatformFs, LinksAreDescribedOrFollowedOnRequest) {
             kModeDevice | kModeCharDevice);
 }
 
+TEST(PlatformFs, ExistingFileInfoTellsMissingFromFailing) {
+  TempDir dir;
+  write(dir / "file", "abc");
+  ASSERT_EQ(::symlink("file", (dir / "link").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere", (dir / "dangling").c_str()), 0);
+
+  auto followed = existingFileInfo(dir / "link");
+  ASSERT_TRUE(followed);
+  ASSERT_TRUE(followed.value());
+  EXPECT_EQ(followed.value()->size, 3);
+
+  for (const char* missing : {"absent", "dangling", "file/below"}) {
+    auto info = existingFileInfo(dir / missing);
+    ASSERT_TRUE(info) << missing;
+    EXPECT_FALSE(info.value()) << missing;
+  }
+
+  auto tooLong = existingFileInfo(dir / std::string(5000, 'x'));
+  ASSERT_FALSE(tooLong);
+  EXPECT_NE(tooLong.error().find(": File name too long"), std::string::npos) << tooLong.error();
+}
+
 TEST(PlatformFs, ListDirectorySortsByteOrderAndDescribesEntries) {
   TempDir dir;
   write(dir / "b", "bb");
