@@ -36,7 +36,8 @@ HostResult<std::string> readFile(const std::string& path) {
   if (!fd.valid()) return systemError("open", path, errno);
   std::string bytes;
   struct stat st{};
-  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(st.st_size);
+  // One byte more than the file holds, so the read that finds its end needs no new room.
+  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(st.st_size + 1);
   if (int err = readAll(fd.get(), bytes)) return systemError("read", path, err);
   return bytes;
 }

@@ -41,7 +41,11 @@ std::string joinedTexts(const Args& args, size_t first) {
 ValueRef writeOrAppend(State& st, const Args& args, const Params& params, bool append) {
   const unsigned perm = permission(st, params, kDefaultFilePerm);
   const std::string path = args[0]->ToString();
-  if (auto err = platform::writeFile(path, joinedTexts(args, 1), perm, append)) st.fail(err->text);
+  // A lone string is written from where it lies: file contents may be large.
+  const bool lone = args.size() == 2 && args[1]->IsString();
+  const std::string joined = lone ? std::string() : joinedTexts(args, 1);
+  const std::string_view bytes = lone ? std::string_view(args[1]->text()) : joined;
+  if (auto err = platform::writeFile(path, bytes, perm, append)) st.fail(err->text);
   return st.EmptyString;
 }
 
