@@ -3,6 +3,9 @@
 // through the same accessor.
 #include <fmt/format.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/runtime/builtins/families.h"
