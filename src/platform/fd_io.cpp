@@ -58,7 +58,10 @@ long readChunk(int fd, std::string& out, size_t chunk) {
 
 int readAll(int fd, std::string& out) {
   for (;;) {
-    long n = readChunk(fd, out, kReadChunk);
+    // Room reserved by the caller is filled first, so a buffer sized for the whole input is not
+    // reallocated (and copied) by the last read, the one that finds the end.
+    const size_t room = out.capacity() - out.size();
+    long n = readChunk(fd, out, room > 0 ? room : kReadChunk);
     if (n == 0) return 0;
     if (n < 0) return static_cast<int>(-n);
   }

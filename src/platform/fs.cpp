@@ -36,7 +36,8 @@ HostResult<std::string> readFile(const std::string& path) {
   if (!fd.valid()) return systemError("open", path, errno);
   std::string bytes;
   struct stat st{};
-  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(st.st_size);
+  // One byte more than the file holds, so the read that finds its end needs no new room.
+  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(st.st_size + 1);
   if (int err = readAll(fd.get(), bytes)) return systemError("read", path, err);
   return bytes;
 }
@@ -91,6 +92,13 @@ HostResult<FileInfo> fileInfo(const std::string& path, bool followLinks) {
   int rc = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
   if (rc != 0) return systemError(followLinks ? "stat" : "lstat", path, errno);
   return describe(path, st);
+}
+
+HostResult<std::optional<FileInfo>> existingFileInfo(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) return std::optional<FileInfo>(describe(path, st));
+  if (errno == ENOENT || errno == ENOTDIR) return std::optional<FileInfo>();
+  return systemError("stat", path, errno);
 }
 
 HostResult<std::vector<FileInfo>> listDirectory(const std::string& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,10 @@ HostStatus writeFile(const std::string& path, std::string_view bytes, unsigned p
 
 // Describes the entry; with `followLinks` false a symbolic link is described as the link.
 HostResult<FileInfo> fileInfo(const std::string& path, bool followLinks);
+
+// As fileInfo following links, but a path that does not exist (no such entry, or a part of it
+// is not a directory) gives none instead of a failure.
+HostResult<std::optional<FileInfo>> existingFileInfo(const std::string& path);
 
 // The names of the entries other than "." and "..", sorted in byte order.
 HostResult<std::vector<std::string>> listNames(const std::string& path);

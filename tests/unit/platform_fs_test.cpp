@@ -1,10 +1,12 @@
 #include "platform/fs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/copy_tree.h"
+#include "platform/fd_io.h"
 #include "platform_temp_dir.h"
 
 namespace mora::platform {
@@ -134,6 +136,42 @@ TEST(PlatformFs, LinksAreDescribedOrFollowedOnRequest) {
 
   EXPECT_EQ(modeOf("/dev/null", true) & (kModeDevice | kModeCharDevice),
             kModeDevice | kModeCharDevice);
+}
+
+TEST(PlatformFs, ReadAllFillsReservedRoomWithoutGrowing) {
+  TempDir dir;
+  const std::string content(100000, 'z');
+  write(dir / "big", content);
+  UniqueFd fd(::open((dir / "big").c_str(), O_RDONLY));
+  ASSERT_TRUE(fd.valid());
+  std::string bytes = "head";
+  bytes.reserve(bytes.size() + content.size() + 1);
+  const size_t capacity = bytes.capacity();
+  EXPECT_EQ(readAll(fd.get(), bytes), 0);
+  EXPECT_EQ(bytes, "head" + content);
+  EXPECT_EQ(bytes.capacity(), capacity);
+}
+
+TEST(PlatformFs, ExistingFileInfoTellsMissingFromFailing) {
+  TempDir dir;
+  write(dir / "file", "abc");
+  ASSERT_EQ(::symlink("file", (dir / "link").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere", (dir / "dangling").c_str()), 0);
+
+  auto followed = existingFileInfo(dir / "link");
+  ASSERT_TRUE(followed);
+  ASSERT_TRUE(followed.value());
+  EXPECT_EQ(followed.value()->size, 3);
+
+  for (const char* missing : {"absent", "dangling", "file/below"}) {
+    auto info = existingFileInfo(dir / missing);
+    ASSERT_TRUE(info) << missing;
+    EXPECT_FALSE(info.value()) << missing;
+  }
+
+  auto tooLong = existingFileInfo(dir / std::string(5000, 'x'));
+  ASSERT_FALSE(tooLong);
+  EXPECT_NE(tooLong.error().find(": File name too long"), std::string::npos) << tooLong.error();
 }
 
 TEST(PlatformFs, ListDirectorySortsByteOrderAndDescribesEntries) {

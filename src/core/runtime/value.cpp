@@ -49,7 +49,8 @@ bool tablesEqual(const Table& a, const Table& b) {
   return listsEqual(a.Data, b.Data);
 }
 
-// The whole text as an optional sign and base-8 digits, within the signed 64-bit range.
+}  // namespace
+
 std::optional<int64_t> parseOctal(std::string_view text) {
   bool negative = false;
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
@@ -67,8 +68,6 @@ std::optional<int64_t> parseOctal(std::string_view text) {
   // Two's complement wrap gives INT64_MIN for a magnitude of exactly 2^63.
   return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
 }
-
-}  // namespace
 
 void registerFormatterName(std::string_view name) {
   if (formatterIndex(name) < 0) formatterNames().emplace_back(name);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -92,6 +93,10 @@ ValueRef NewInteger(int64_t n);
 // The quoting rule of Repr (double quotes, byte escapes), applied to any text whether or not
 // it is a number; shared with code that quotes plain text.
 std::string reprText(std::string_view text);
+
+// The whole text as an optional sign and base-8 digits within the signed 64-bit range, or
+// nothing (what ToOctal reads, for callers that must tell malformed text from zero).
+std::optional<int64_t> parseOctal(std::string_view text);
 
 // Adds a name to the formatter names a value may carry ("fileList" is known from the start);
 // registering a known name again changes nothing.

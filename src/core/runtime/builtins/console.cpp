@@ -1,7 +1,14 @@
-// Console commands: printing values.
+// Console commands: reading a line, printing values, the current directory, clearing the
+// screen and ending the shell.
+#include <cstdlib>
+#include <limits>
+
+#include "core/runtime/builtins/common.h"
 #include "core/runtime/builtins/families.h"
 #include "core/runtime/state.h"
+#include "platform/env.h"
 #include "platform/fd_io.h"
+#include "platform/process.h"
 
 namespace mora {
 namespace {
@@ -26,9 +33,66 @@ ValueRef cmdSayln(State& st, const Args& args, const Params&) {
   return st.EmptyString;
 }
 
+constexpr size_t kInputBuffer = 4096;
+constexpr int kStdin = 0;
+
+// Reads standard input itself, bypassing any buffering, through a buffer of its own: what it
+// took in beyond the line feed is dropped with it, not kept for the next call. End of input
+// and read errors end the line early.
+ValueRef cmdReadInput(State&, const Args&, const Params&) {
+  std::string buffer;
+  while (buffer.size() < kInputBuffer) {
+    const size_t before = buffer.size();
+    if (platform::readChunk(kStdin, buffer, kInputBuffer - before) <= 0) break;
+    const size_t lineFeed = buffer.find('\n', before);
+    if (lineFeed != std::string::npos) {
+      buffer.resize(lineFeed + 1);
+      break;
+    }
+  }
+  return Value::newString(std::move(buffer));
+}
+
+constexpr int64_t kStatusRange = 125;
+
+// The status is the magnitude cut toward zero, modulo 125. A value ToInteger cannot cut (not a
+// number, an infinity, or a magnitude of 2^63 and more) ends with status 0.
+int quitStatus(const Args& args) {
+  if (args.empty()) return 0;
+  const int64_t n = argInteger(args[0]);
+  if (n == std::numeric_limits<int64_t>::min()) return 0;
+  return static_cast<int>(std::llabs(n) % kStatusRange);
+}
+
+// Unwinds to main, which ends the process; nothing else of the input runs.
+ValueRef cmdQuit(State&, const Args& args, const Params&) { throw QuitRequest{quitStatus(args)}; }
+
+ValueRef cmdGetLocation(State& st, const Args&, const Params&) {
+  auto dir = platform::currentDirectory();
+  if (!dir) st.fail(dir.error());
+  return Value::newString(std::move(dir.value()));
+}
+
+ValueRef cmdSetLocation(State& st, const Args& args, const Params&) {
+  if (auto err = platform::changeDirectory(args[0]->ToString())) st.fail(err->text);
+  return st.EmptyString;
+}
+
+ValueRef cmdClearScreen(State& st, const Args&, const Params&) {
+  // Whether the program could run and how it ended does not matter: a screen that cannot be
+  // cleared is left as it is.
+  (void)platform::runProgramQuietly("clear", {});
+  return st.EmptyString;
+}
+
 const CommandEntry kCommands[] = {
+    {"Read-Input", {"input"}, 0, cmdReadInput},
+    {"Quit", {"exit"}, 0, cmdQuit},
     {"Say", {}, 0, cmdSay},
     {"Sayln", {"echo"}, 0, cmdSayln},
+    {"Get-Location", {"pwd"}, 0, cmdGetLocation},
+    {"Set-Location", {"cd"}, 1, cmdSetLocation},
+    {"Clear-Screen", {"clear", "cls"}, 0, cmdClearScreen},
 };
 
 }  // namespace
