@@ -1,0 +1,262 @@
+// The formatter is written out rather than delegated to strftime: the C library lacks several
+// conversions (%:z, %f, %v, %+), its flags vary between systems, and its names follow the locale.
+#include "core/runtime/time_format.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace mora {
+namespace {
+
+constexpr const char* kWeekdayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                         "Thursday", "Friday", "Saturday"};
+constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",
+                                       "May",     "June",     "July",      "August",
+                                       "September", "October", "November", "December"};
+constexpr int kMaxWidth = 1024;
+
+// Flags and width written between the % and the conversion letter.
+struct FieldSpec {
+  char pad = 0;           // '-', '_', '0', or 0 for the conversion's own fill
+  bool upper = false;     // ^
+  bool swapCase = false;  // #
+  int width = -1;         // -1 when none is written
+  int colons = 0;         // the colons of %:z, %::z, %:::z
+};
+
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string mapCase(std::string text, char (*map)(char)) {
+  std::transform(text.begin(), text.end(), text.begin(), map);
+  return text;
+}
+
+bool hasLowerCase(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+bool isLeapYear(int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t floorMod(int64_t a, int64_t b) { return a - floorDiv(a, b) * b; }
+
+// Days from the Monday that starts the ISO week-based year to the given day of the year; the
+// week-based year starts with the week holding its first Thursday.
+int isoWeekDays(int yday, int wday) {
+  constexpr int kBigMultipleOf7 = (366 / 7 + 2) * 7;
+  return yday - (yday - wday + 4 + kBigMultipleOf7) % 7 + 3;
+}
+
+struct IsoWeek {
+  int64_t year;
+  int week;
+};
+
+IsoWeek isoWeekOf(const struct tm& tm) {
+  const int64_t year = tm.tm_year + int64_t{1900};
+  int days = isoWeekDays(tm.tm_yday, tm.tm_wday);
+  if (days < 0) {
+    days = isoWeekDays(tm.tm_yday + 365 + isLeapYear(year - 1), tm.tm_wday);
+    return {year - 1, days / 7 + 1};
+  }
+  const int nextYearDays = isoWeekDays(tm.tm_yday - (365 + isLeapYear(year)), tm.tm_wday);
+  if (nextYearDays >= 0) return {year + 1, nextYearDays / 7 + 1};
+  return {year, days / 7 + 1};
+}
+
+// Digits of `value`, with a colon put before the digit of each set bit of `colonMask` (bit 0
+// being the last digit); leading zeros are written only as far as the mask reaches.
+std::string digitsWithColons(uint64_t value, unsigned colonMask) {
+  std::string reversed;
+  do {
+    if (colonMask & 1) reversed += ':';
+    colonMask >>= 1;
+    reversed += static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0 || colonMask != 0);
+  return {reversed.rbegin(), reversed.rend()};
+}
+
+class TimeFormatter {
+ public:
+  TimeFormatter(const struct tm& tm, int64_t seconds) : tm_(tm), seconds_(seconds) {}
+
+  std::string format(std::string_view layout) const {
+    std::string out;
+    size_t i = 0;
+    while (i < layout.size()) {
+      if (layout[i] != '%') {
+        out += layout[i++];
+        continue;
+      }
+      const size_t start = i++;
+      FieldSpec spec = readFieldSpec(layout, i);
+      if (i >= layout.size()) {
+        out.append(layout.substr(start));  // a % left open at the end stays as written
+        break;
+      }
+      const char letter = layout[i++];
+      const bool known = (spec.colons == 0 || letter == 'z') && convert(letter, spec, out);
+      if (!known) out.append(layout.substr(start, i - start));
+    }
+    return out;
+  }
+
+ private:
+  static FieldSpec readFieldSpec(std::string_view layout, size_t& i) {
+    FieldSpec spec;
+    for (; i < layout.size(); ++i) {
+      const char c = layout[i];
+      if (c == '-' || c == '_' || c == '0') spec.pad = c;
+      else if (c == '^') spec.upper = true;
+      else if (c == '#') spec.swapCase = true;
+      else break;
+    }
+    for (; i < layout.size() && layout[i] >= '0' && layout[i] <= '9'; ++i) {
+      spec.width = std::min(std::max(spec.width, 0) * 10 + (layout[i] - '0'), kMaxWidth);
+    }
+    for (; i < layout.size() && layout[i] == ':'; ++i) ++spec.colons;
+    return spec;
+  }
+
+  // Appends the conversion's text; false when the letter is not a conversion.
+  bool convert(char letter, const FieldSpec& spec, std::string& out) const {
+    const int hour12 = tm_.tm_hour % 12 == 0 ? 12 : tm_.tm_hour % 12;
+    const int64_t year = tm_.tm_year + int64_t{1900};
+    switch (letter) {
+      case 'a': return putName(out, spec, std::string(kWeekdayNames[tm_.tm_wday]).substr(0, 3));
+      case 'A': return putName(out, spec, kWeekdayNames[tm_.tm_wday]);
+      case 'b':
+      case 'h': return putName(out, spec, std::string(kMonthNames[tm_.tm_mon]).substr(0, 3));
+      case 'B': return putName(out, spec, kMonthNames[tm_.tm_mon]);
+      case 'p': return putName(out, spec, tm_.tm_hour < 12 ? "AM" : "PM");
+      case 'P': return putName(out, spec, tm_.tm_hour < 12 ? "am" : "pm");
+      case 'Z': return putName(out, spec, zoneName());
+      case 'c': return putComposite(out, spec, "%a %b %e %H:%M:%S %Y");
+      case 'D':
+      case 'x': return putComposite(out, spec, "%m/%d/%y");
+      case 'F': return putComposite(out, spec, "%Y-%m-%d");
+      case 'r': return putComposite(out, spec, "%I:%M:%S %p");
+      case 'R': return putComposite(out, spec, "%H:%M");
+      case 'T':
+      case 'X': return putComposite(out, spec, "%H:%M:%S");
+      case 'v': return putComposite(out, spec, "%e-%b-%Y");
+      case '+': return putComposite(out, spec, "%a %b %e %H:%M:%S %Z %Y");
+      case 'n': return putText(out, spec, "\n");
+      case 't': return putText(out, spec, "\t");
+      case '%': return putText(out, spec, "%");
+      case 'C': return putNumber(out, spec, 2, floorDiv(year, 100));
+      case 'd': return putNumber(out, spec, 2, tm_.tm_mday);
+      case 'e': return putNumber(out, spec, 2, tm_.tm_mday, '_');
+      case 'f': return putNumber(out, spec, 6, 0);
+      case 'G': return putNumber(out, spec, 4, isoWeekOf(tm_).year);
+      case 'g': return putNumber(out, spec, 2, floorMod(isoWeekOf(tm_).year, 100));
+      case 'H': return putNumber(out, spec, 2, tm_.tm_hour);
+      case 'k': return putNumber(out, spec, 2, tm_.tm_hour, '_');
+      case 'I': return putNumber(out, spec, 2, hour12);
+      case 'l': return putNumber(out, spec, 2, hour12, '_');
+      case 'j': return putNumber(out, spec, 3, tm_.tm_yday + 1);
+      case 'm': return putNumber(out, spec, 2, tm_.tm_mon + 1);
+      case 'M': return putNumber(out, spec, 2, tm_.tm_min);
+      case 's': return putNumber(out, spec, 1, seconds_);
+      case 'S': return putNumber(out, spec, 2, tm_.tm_sec);
+      case 'u': return putNumber(out, spec, 1, tm_.tm_wday == 0 ? 7 : tm_.tm_wday);
+      case 'w': return putNumber(out, spec, 1, tm_.tm_wday);
+      case 'U': return putNumber(out, spec, 2, (tm_.tm_yday - tm_.tm_wday + 7) / 7);
+      case 'W': return putNumber(out, spec, 2, (tm_.tm_yday - (tm_.tm_wday + 6) % 7 + 7) / 7);
+      case 'V': return putNumber(out, spec, 2, isoWeekOf(tm_).week);
+      case 'y': return putNumber(out, spec, 2, floorMod(year, 100));
+      case 'Y': return putNumber(out, spec, 4, year);
+      case 'z': return putZoneOffset(out, spec);
+      default: return false;
+    }
+  }
+
+  std::string zoneName() const {
+    if (tm_.tm_zone != nullptr && tm_.tm_zone[0] != '\0') return tm_.tm_zone;
+    std::string offset;
+    putZoneOffset(offset, FieldSpec{});
+    return offset;
+  }
+
+  // Names follow the case flags: # lowers an all-capital name and raises any other.
+  static bool putName(std::string& out, const FieldSpec& spec, std::string name) {
+    if (spec.swapCase) name = mapCase(std::move(name), hasLowerCase(name) ? asciiUpper : asciiLower);
+    return putText(out, spec, std::move(name));
+  }
+
+  bool putComposite(std::string& out, const FieldSpec& spec, std::string_view layout) const {
+    return putText(out, spec, format(layout));
+  }
+
+  // Text fills to the width with blanks, or with zeros under the 0 flag.
+  static bool putText(std::string& out, const FieldSpec& spec, std::string text) {
+    if (spec.upper) text = mapCase(std::move(text), asciiUpper);
+    if (spec.pad != '-' && spec.width > static_cast<int>(text.size())) {
+      out.append(static_cast<size_t>(spec.width) - text.size(), spec.pad == '0' ? '0' : ' ');
+    }
+    out += text;
+    return true;
+  }
+
+  static bool putNumber(std::string& out, const FieldSpec& spec, int digits, int64_t value,
+                        char ownFill = '0') {
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : value;
+    putSigned(out, spec, digits, ownFill, digitsWithColons(magnitude, 0), value < 0 ? '-' : 0);
+    return true;
+  }
+
+  // A sign and digits filled to the width (the conversion's usual width by default). Zeros go
+  // between the sign and the digits; blanks go in front of the sign.
+  static void putSigned(std::string& out, const FieldSpec& spec, int digits, char ownFill,
+                        const std::string& body, char sign) {
+    const char pad = spec.pad != 0 ? spec.pad : ownFill;
+    const int width = spec.width >= 0 ? spec.width : digits;
+    const int shortage = width - (sign != 0) - static_cast<int>(body.size());
+    const size_t fill = pad == '-' || shortage <= 0 ? 0 : static_cast<size_t>(shortage);
+    if (pad == '_') out.append(fill, ' ');
+    if (sign != 0) out += sign;
+    if (pad == '0') out.append(fill, '0');
+    out += body;
+  }
+
+  // %z as +hhmm, %:z as +hh:mm, %::z as +hh:mm:ss, %:::z as +hh with only the nonzero parts
+  // after it.
+  bool putZoneOffset(std::string& out, const FieldSpec& spec) const {
+    const long offset = tm_.tm_gmtoff;
+    const uint64_t magnitude = static_cast<uint64_t>(std::labs(offset));
+    const uint64_t hours = magnitude / 3600, minutes = magnitude / 60 % 60,
+                   seconds = magnitude % 60;
+    int colons = spec.colons;
+    if (colons == 3) colons = seconds != 0 ? 2 : minutes != 0 ? 1 : 3;
+    int digits = 0;
+    std::string body;
+    switch (colons) {
+      case 0: digits = 5, body = digitsWithColons(hours * 100 + minutes, 0); break;
+      case 1: digits = 6, body = digitsWithColons(hours * 100 + minutes, 04); break;
+      case 2: digits = 9, body = digitsWithColons(hours * 10000 + minutes * 100 + seconds, 024); break;
+      case 3: digits = 3, body = digitsWithColons(hours, 0); break;
+      default: return false;
+    }
+    putSigned(out, spec, digits, '0', body, offset < 0 ? '-' : '+');
+    return true;
+  }
+
+  const struct tm& tm_;
+  int64_t seconds_;
+};
+
+}  // namespace
+
+std::optional<std::string> formatLocalTime(int64_t seconds, std::string_view layout) {
+  const time_t instant = static_cast<time_t>(seconds);
+  struct tm local {};
+  tzset();  // picks up a TZ changed since the last conversion
+  if (localtime_r(&instant, &local) == nullptr) return std::nullopt;
+  return TimeFormatter(local, seconds).format(layout);
+}
+
+}  // namespace mora
