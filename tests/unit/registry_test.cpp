@@ -1,0 +1,47 @@
+#include "core/runtime/builtins/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "core/runtime/state.h"
+
+namespace mora {
+namespace {
+
+// Every family's table is merged into one registry; a name or alias given twice would make
+// registration throw, so reaching the counts proves uniqueness too.
+TEST(Registry, HoldsEveryCommandAndAliasOnce) {
+  auto st = NewState();
+  std::set<std::string> all;
+  for (const std::string& n : builtinNames()) all.insert(n);
+  for (const std::string& a : builtinAliasNames()) all.insert(a);
+  EXPECT_EQ(builtinNames().size(), 111u);
+  EXPECT_EQ(builtinAliasNames().size(), 107u);
+  EXPECT_EQ(all.size(), 111u + 107u);
+}
+
+TEST(Registry, ResolvesAliasesAndCapitalisedNamesOnly) {
+  auto st = NewState();
+  struct Case {
+    const char* name;
+    const char* full;  // nullptr: not a built-in
+  } cases[] = {
+      {"ls", "List-Directory"}, {"has?", "Has-Element?"}, {"where", "Filter"},
+      {"Sort", "Sort"},         {"sort", "Sort"},         {"add", "Add"},
+      {"list-directory", nullptr}, {"Nosuch", nullptr},   {"A", nullptr},
+  };
+  for (const Case& c : cases) {
+    const Builtin* b = findBuiltin(c.name);
+    if (c.full) {
+      ASSERT_NE(b, nullptr) << c.name;
+      EXPECT_EQ(b->name, c.full) << c.name;
+    } else {
+      EXPECT_EQ(b, nullptr) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mora
