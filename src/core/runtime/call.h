@@ -12,8 +12,14 @@ namespace mora {
 class State;
 
 // Deepest nesting of definition calls and loaded files; beyond it a call fails instead of
-// exhausting the stack.
+// exhausting the stack. The interpreter thread's 1 GiB stack leaves each level about 100 KiB.
+// Sanitizer builds use several times more stack per level, and AddressSanitizer cannot unwind
+// an exception thrown more than 64 MiB below the top of a stack, so they stop earlier.
+#ifdef MORA_SANITIZE
+constexpr int kMaxCallDepth = 2000;
+#else
 constexpr int kMaxCallDepth = 10000;
+#endif
 
 struct PreparedCall {
   std::string name;
