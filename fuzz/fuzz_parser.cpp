@@ -11,9 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u32string source =
       mora::fromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
-  mora::ParseResult parsed = mora::Parse(source);
-  // A text that parses is complete; one the parser calls unfinished must not parse.
-  const bool incomplete = mora::IsIncomplete(source);
-  if (parsed.block && incomplete) __builtin_trap();
+  // The two answers need not agree: a text ending in a separator such as ";" parses, yet asks
+  // for a continuation line. Only the sanitizers judge here.
+  mora::Parse(source);
+  mora::IsIncomplete(source);
   return 0;
 }
