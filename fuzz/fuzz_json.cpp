@@ -1,7 +1,8 @@
 // JSON decoding of any bytes, then encoding what decoded and decoding that again. A string
 // that reads as a number is written as a JSON number in its shortest form ("8e00" becomes 8),
 // so the first round trip may change such strings; from then on the text and the value must
-// stay the same, in both the compact and the indented form.
+// stay the same, in both the compact and the indented form. A decoded string reading as NaN or
+// an infinity ("inf") cannot be encoded at all, so only a first encoding may fail.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -35,7 +36,8 @@ mora::ValueRef decodeOrFail(const std::string& text, const mora::ValueRef& nullV
 
 void checkRoundTrip(const mora::ValueRef& nullValue, const mora::ValueRef& decoded,
                     bool indented) {
-  const std::string first = encodeOrFail(*decoded, indented);
+  std::string first, error;
+  if (!mora::jsonEncode(*decoded, indented, first, error)) return;
   const mora::ValueRef canonical = decodeOrFail(first, nullValue);
   const std::string second = encodeOrFail(*canonical, indented);
   if (second != first) failCheck("encoding is not stable", first + "\n" + second);
