@@ -34,6 +34,7 @@ test-sanitize: deps
 # libFuzzer targets, built with clang apart from the main build, each run for FUZZ_SECONDS.
 # New inputs collect in $(FUZZ_BUILD)/corpus/<target>, crashes in $(FUZZ_BUILD)/crashes; the
 # seeds are fuzz/corpus/<target> and, for the parser and the interpreter, the golden scripts.
+# Paths are absolute because fuzz_execute works in a temporary directory of its own.
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := parser json number format execute
@@ -51,8 +52,8 @@ fuzz: deps
 	  ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ./$(FUZZ_BUILD)/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
-	    -artifact_prefix=$(FUZZ_BUILD)/crashes/$$t- -print_final_stats=1 \
-	    $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t; \
+	    -artifact_prefix=$(abspath $(FUZZ_BUILD))/crashes/$$t- -print_final_stats=1 \
+	    $(abspath $(FUZZ_BUILD))/corpus/$$t $(CURDIR)/fuzz/corpus/$$t; \
 	done
 
 fuzz-smoke:

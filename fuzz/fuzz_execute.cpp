@@ -1,6 +1,7 @@
 // Any bytes run as a program in a fresh interpreter state. The fuzz build starts no external
 // program and bounds the steps of each run; the process works in a temporary directory of its
-// own so that whatever the programs write lands there.
+// own so that whatever the programs write lands there; give it absolute corpus and artifact
+// paths, since it leaves the directory it was started in before libFuzzer uses them.
 #include <unistd.h>
 
 #include <cstddef>
