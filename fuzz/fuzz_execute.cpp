@@ -16,8 +16,13 @@
 #include "core/runtime/rterror.h"
 #include "core/runtime/state.h"
 #include "core/utf8.h"
+#include "platform/big_stack.h"
 
 namespace {
+
+// The stack the shell gives the interpreter (src/cmd/main.cpp), which the depth limits of
+// definition calls and nesting are sized for.
+constexpr size_t kInterpreterStack = size_t{1} << 30;
 
 void enterScratchDirectory() {
   char dir[] = "/tmp/mora-fuzz-XXXXXX";
@@ -37,12 +42,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u32string source =
       mora::fromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
-  std::unique_ptr<mora::State> st = mora::NewState();
-  mora::resetFuzzWalkBudget();
-  try {
-    st->Execute(source);
-  } catch (const mora::QuitRequest&) {
-    // Quit ends the program; the shell would exit here.
-  }
-  return 0;
+  return mora::platform::runWithStack(kInterpreterStack, [&] {
+    std::unique_ptr<mora::State> st = mora::NewState();
+    mora::resetFuzzWalkBudget();
+    try {
+      st->Execute(source);
+    } catch (const mora::QuitRequest&) {
+      // Quit ends the program; the shell would exit here.
+    }
+    return 0;
+  });
 }
