@@ -52,7 +52,7 @@ fuzz: deps
 	  ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ./$(FUZZ_BUILD)/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
-	    -artifact_prefix=$(abspath $(FUZZ_BUILD))/crashes/$$t- -print_final_stats=1 \
+	    -artifact_prefix=$(abspath $(FUZZ_BUILD))/crashes/$$t- -print_final_stats=1 -close_fd_mask=1 \
 	    $(abspath $(FUZZ_BUILD))/corpus/$$t $(CURDIR)/fuzz/corpus/$$t; \
 	done
 
