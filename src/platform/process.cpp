@@ -160,6 +160,10 @@ void wireSink(SpawnActions& actions, Sink sink, int fd, const Pipe& pipe) {
 }
 
 HostResult<Child> launch(const std::string& name, const Arguments& args, const Wiring& wiring) {
+#ifdef MORA_FUZZ_SANDBOX
+  // Every program start comes through here; generated programs must not run anything.
+  return HostError{name + ": external programs are disabled in the fuzz build"};
+#endif
   reapDetached();
   Pipe in, out, err;
   int pipeErr = 0;

@@ -241,9 +241,21 @@ ValueRef evalOperator(State& st, const Node& n, const char* command) {
   return builtinByName(command).invoke(st, args, noParams);
 }
 
+#ifdef MORA_FUZZ_SANDBOX
+long fuzzWalkSteps = 0;
+#endif
+
 }  // namespace
 
+#ifdef MORA_FUZZ_SANDBOX
+void resetFuzzWalkBudget() { fuzzWalkSteps = 0; }
+#endif
+
 ValueRef walk(State& st, const Node& n) {
+#ifdef MORA_FUZZ_SANDBOX
+  // Every node evaluation passes here, so this one count bounds loops and recursion alike.
+  if (++fuzzWalkSteps > kFuzzWalkBudget) st.fail("step budget exhausted in the fuzz build");
+#endif
   switch (n.Tag) {
     case NodeTag::Block: {
       ValueRef last = st.EmptyString;

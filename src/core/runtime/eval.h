@@ -15,4 +15,11 @@ ValueRef walk(State& st, const Node& node);
 // result is null.
 ValueRef walkGuarded(State& st, const Node& node);
 
+#ifdef MORA_FUZZ_SANDBOX
+// The fuzz build fails a walk once this many nodes have been evaluated since the last reset,
+// so that endless loops in generated programs end; the fuzz target resets it before each run.
+constexpr long kFuzzWalkBudget = 100000;
+void resetFuzzWalkBudget();
+#endif
+
 }  // namespace mora
