@@ -37,14 +37,16 @@ test-sanitize: deps
 # Paths are absolute because fuzz_execute works in a temporary directory of its own.
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := parser json number format execute
+# fuzz_execute is left out until its sandbox also keeps the file commands inside its temporary
+# directory: the fuzzer may write any program, `rm / :All` included.
+FUZZ_TARGETS ?= parser json number format
 
 fuzz: deps
 	@cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@mkdir -p $(FUZZ_BUILD)/crashes
 	@for t in $(FUZZ_TARGETS); do mkdir -p $(FUZZ_BUILD)/corpus/$$t; done
-	@for t in parser execute; do \
+	@for t in $(filter parser execute,$(FUZZ_TARGETS)); do \
 	  find tests/golden -name '*.mora' | while read -r f; do \
 	    cp "$$f" "$(FUZZ_BUILD)/corpus/$$t/golden-$$(echo "$$f" | tr / _)"; done; done
 	@set -e; for t in $(FUZZ_TARGETS); do \
