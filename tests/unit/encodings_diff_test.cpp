@@ -71,30 +71,30 @@ const char kRecordEnd[] = "@@END@@";
 // Conversions and flags that GNU date writes the same way (several of ours it lacks, and it
 // treats a few flag combinations on composite conversions its own way).
 std::vector<std::string> sharedConversions() {
-  std::vector<std::string> specs;
+  std::vector<std::string> conversions;
   for (const char* number : {"d", "e", "H", "k", "I", "l", "j", "m", "M", "S", "s", "u", "w",
                              "U", "W", "V", "y", "Y", "C", "G", "g"}) {
     for (const char* flags : {"", "-", "_", "0", "^", "5", "_5", "-5", "05", "1"}) {
-      specs.push_back(std::string("%") + flags + number);
+      conversions.push_back(std::string("%") + flags + number);
     }
   }
   for (const char* name : {"a", "A", "b", "h", "B", "p", "Z"}) {
     for (const char* flags : {"", "^", "#", "10", "-10", "_10", "010", "^12", "#12"}) {
-      specs.push_back(std::string("%") + flags + name);
+      conversions.push_back(std::string("%") + flags + name);
     }
   }
   for (const char* zone : {"z", ":z", "::z", ":::z"}) {
     for (const char* flags : {"", "-", "_", "0", "8", "_8", "-8", "011"}) {
-      specs.push_back(std::string("%") + flags + zone);
+      conversions.push_back(std::string("%") + flags + zone);
     }
   }
   for (const char* composite : {"c", "D", "F", "r", "R", "T", "x", "X"}) {
-    for (const char* flags : {"", "^", "#"}) specs.push_back(std::string("%") + flags + composite);
+    for (const char* flags : {"", "^", "#"}) conversions.push_back(std::string("%") + flags + composite);
   }
   for (const char* other : {"%P", "%n", "%t", "%%", "%1024d", "%30s", "plain text", "%Q", "%"}) {
-    specs.push_back(other);
+    conversions.push_back(other);
   }
-  return specs;
+  return conversions;
 }
 
 time_t utcInstant(int year, int month, int day, int hour, int minute, int second) {
@@ -138,9 +138,9 @@ TEST_P(FormatTimeVersusDate, EverySharedConversionAgrees) {
   if (!toolAnswers("date", "GNU coreutils")) GTEST_SKIP() << "GNU date is not available";
   EnvOverride zone("TZ", GetParam());
   EnvOverride locale("LC_ALL", "C");
-  const std::vector<std::string> specs = sharedConversions();
+  const std::vector<std::string> conversions = sharedConversions();
   std::string layout;
-  for (const std::string& spec : specs) layout += spec + kFieldSeparator;
+  for (const std::string& conversion : conversions) layout += conversion + kFieldSeparator;
   layout += kRecordEnd;
   const std::vector<int64_t> instants = sampleInstants();
   std::string dates;
@@ -157,8 +157,8 @@ TEST_P(FormatTimeVersusDate, EverySharedConversionAgrees) {
     const std::vector<std::string> expected = splitOn(records[i], kFieldSeparator);
     const std::vector<std::string> actual = splitOn(*ours, kFieldSeparator);
     ASSERT_EQ(actual.size(), expected.size());
-    for (size_t f = 0; f < specs.size(); ++f) {
-      EXPECT_EQ(actual[f], expected[f]) << specs[f] << " at " << instants[i] << " in " << GetParam();
+    for (size_t f = 0; f < conversions.size(); ++f) {
+      EXPECT_EQ(actual[f], expected[f]) << conversions[f] << " at " << instants[i] << " in " << GetParam();
     }
   }
 }

@@ -93,13 +93,13 @@ class TimeFormatter {
         continue;
       }
       const size_t start = i++;
-      FieldSpec spec = readFieldSpec(layout, i);
+      FieldSpec field = readFieldSpec(layout, i);
       if (i >= layout.size()) {
         out.append(layout.substr(start));  // a % left open at the end stays as written
         break;
       }
       const char letter = layout[i++];
-      const bool known = (spec.colons == 0 || letter == 'z') && convert(letter, spec, out);
+      const bool known = (field.colons == 0 || letter == 'z') && convert(letter, field, out);
       if (!known) out.append(layout.substr(start, i - start));
     }
     return out;
@@ -107,70 +107,70 @@ class TimeFormatter {
 
  private:
   static FieldSpec readFieldSpec(std::string_view layout, size_t& i) {
-    FieldSpec spec;
+    FieldSpec field;
     for (; i < layout.size(); ++i) {
       const char c = layout[i];
-      if (c == '-' || c == '_' || c == '0') spec.pad = c;
-      else if (c == '^') spec.upper = true;
-      else if (c == '#') spec.swapCase = true;
+      if (c == '-' || c == '_' || c == '0') field.pad = c;
+      else if (c == '^') field.upper = true;
+      else if (c == '#') field.swapCase = true;
       else break;
     }
     for (; i < layout.size() && layout[i] >= '0' && layout[i] <= '9'; ++i) {
-      spec.width = std::min(std::max(spec.width, 0) * 10 + (layout[i] - '0'), kMaxWidth);
+      field.width = std::min(std::max(field.width, 0) * 10 + (layout[i] - '0'), kMaxWidth);
     }
-    for (; i < layout.size() && layout[i] == ':'; ++i) ++spec.colons;
-    return spec;
+    for (; i < layout.size() && layout[i] == ':'; ++i) ++field.colons;
+    return field;
   }
 
   // Appends the conversion's text; false when the letter is not a conversion.
-  bool convert(char letter, const FieldSpec& spec, std::string& out) const {
+  bool convert(char letter, const FieldSpec& field, std::string& out) const {
     const int hour12 = tm_.tm_hour % 12 == 0 ? 12 : tm_.tm_hour % 12;
     const int64_t year = tm_.tm_year + int64_t{1900};
     switch (letter) {
-      case 'a': return putName(out, spec, std::string(kWeekdayNames[tm_.tm_wday]).substr(0, 3));
-      case 'A': return putName(out, spec, kWeekdayNames[tm_.tm_wday]);
+      case 'a': return putName(out, field, std::string(kWeekdayNames[tm_.tm_wday]).substr(0, 3));
+      case 'A': return putName(out, field, kWeekdayNames[tm_.tm_wday]);
       case 'b':
-      case 'h': return putName(out, spec, std::string(kMonthNames[tm_.tm_mon]).substr(0, 3));
-      case 'B': return putName(out, spec, kMonthNames[tm_.tm_mon]);
-      case 'p': return putName(out, spec, tm_.tm_hour < 12 ? "AM" : "PM");
-      case 'P': return putName(out, spec, tm_.tm_hour < 12 ? "am" : "pm");
-      case 'Z': return putName(out, spec, zoneName());
-      case 'c': return putComposite(out, spec, "%a %b %e %H:%M:%S %Y");
+      case 'h': return putName(out, field, std::string(kMonthNames[tm_.tm_mon]).substr(0, 3));
+      case 'B': return putName(out, field, kMonthNames[tm_.tm_mon]);
+      case 'p': return putName(out, field, tm_.tm_hour < 12 ? "AM" : "PM");
+      case 'P': return putName(out, field, tm_.tm_hour < 12 ? "am" : "pm");
+      case 'Z': return putName(out, field, zoneName());
+      case 'c': return putComposite(out, field, "%a %b %e %H:%M:%S %Y");
       case 'D':
-      case 'x': return putComposite(out, spec, "%m/%d/%y");
-      case 'F': return putComposite(out, spec, "%Y-%m-%d");
-      case 'r': return putComposite(out, spec, "%I:%M:%S %p");
-      case 'R': return putComposite(out, spec, "%H:%M");
+      case 'x': return putComposite(out, field, "%m/%d/%y");
+      case 'F': return putComposite(out, field, "%Y-%m-%d");
+      case 'r': return putComposite(out, field, "%I:%M:%S %p");
+      case 'R': return putComposite(out, field, "%H:%M");
       case 'T':
-      case 'X': return putComposite(out, spec, "%H:%M:%S");
-      case 'v': return putComposite(out, spec, "%e-%b-%Y");
-      case '+': return putComposite(out, spec, "%a %b %e %H:%M:%S %Z %Y");
-      case 'n': return putText(out, spec, "\n");
-      case 't': return putText(out, spec, "\t");
-      case '%': return putText(out, spec, "%");
-      case 'C': return putNumber(out, spec, 2, floorDiv(year, 100));
-      case 'd': return putNumber(out, spec, 2, tm_.tm_mday);
-      case 'e': return putNumber(out, spec, 2, tm_.tm_mday, '_');
-      case 'f': return putNumber(out, spec, 6, 0);
-      case 'G': return putNumber(out, spec, 4, isoWeekOf(tm_).year);
-      case 'g': return putNumber(out, spec, 2, floorMod(isoWeekOf(tm_).year, 100));
-      case 'H': return putNumber(out, spec, 2, tm_.tm_hour);
-      case 'k': return putNumber(out, spec, 2, tm_.tm_hour, '_');
-      case 'I': return putNumber(out, spec, 2, hour12);
-      case 'l': return putNumber(out, spec, 2, hour12, '_');
-      case 'j': return putNumber(out, spec, 3, tm_.tm_yday + 1);
-      case 'm': return putNumber(out, spec, 2, tm_.tm_mon + 1);
-      case 'M': return putNumber(out, spec, 2, tm_.tm_min);
-      case 's': return putNumber(out, spec, 1, seconds_);
-      case 'S': return putNumber(out, spec, 2, tm_.tm_sec);
-      case 'u': return putNumber(out, spec, 1, tm_.tm_wday == 0 ? 7 : tm_.tm_wday);
-      case 'w': return putNumber(out, spec, 1, tm_.tm_wday);
-      case 'U': return putNumber(out, spec, 2, (tm_.tm_yday - tm_.tm_wday + 7) / 7);
-      case 'W': return putNumber(out, spec, 2, (tm_.tm_yday - (tm_.tm_wday + 6) % 7 + 7) / 7);
-      case 'V': return putNumber(out, spec, 2, isoWeekOf(tm_).week);
-      case 'y': return putNumber(out, spec, 2, floorMod(year, 100));
-      case 'Y': return putNumber(out, spec, 4, year);
-      case 'z': return putZoneOffset(out, spec);
+      case 'X': return putComposite(out, field, "%H:%M:%S");
+      case 'v': return putComposite(out, field, "%e-%b-%Y");
+      case '+': return putComposite(out, field, "%a %b %e %H:%M:%S %Z %Y");
+      case 'n': return putText(out, field, "\n");
+      case 't': return putText(out, field, "\t");
+      case '%': return putText(out, field, "%");
+      case 'C': return putNumber(out, field, 2, floorDiv(year, 100));
+      case 'd': return putNumber(out, field, 2, tm_.tm_mday);
+      case 'e': return putNumber(out, field, 2, tm_.tm_mday, '_');
+      case 'f': return putNumber(out, field, 6, 0);
+      case 'G': return putNumber(out, field, 4, isoWeekOf(tm_).year);
+      case 'g': return putNumber(out, field, 2, floorMod(isoWeekOf(tm_).year, 100));
+      case 'H': return putNumber(out, field, 2, tm_.tm_hour);
+      case 'k': return putNumber(out, field, 2, tm_.tm_hour, '_');
+      case 'I': return putNumber(out, field, 2, hour12);
+      case 'l': return putNumber(out, field, 2, hour12, '_');
+      case 'j': return putNumber(out, field, 3, tm_.tm_yday + 1);
+      case 'm': return putNumber(out, field, 2, tm_.tm_mon + 1);
+      case 'M': return putNumber(out, field, 2, tm_.tm_min);
+      case 's': return putNumber(out, field, 1, seconds_);
+      case 'S': return putNumber(out, field, 2, tm_.tm_sec);
+      case 'u': return putNumber(out, field, 1, tm_.tm_wday == 0 ? 7 : tm_.tm_wday);
+      case 'w': return putNumber(out, field, 1, tm_.tm_wday);
+      case 'U': return putNumber(out, field, 2, (tm_.tm_yday - tm_.tm_wday + 7) / 7);
+      case 'W': return putNumber(out, field, 2, (tm_.tm_yday - (tm_.tm_wday + 6) % 7 + 7) / 7);
+      case 'V': return putNumber(out, field, 2, isoWeekOf(tm_).week);
+      case 'y': return putNumber(out, field, 2, floorMod(year, 100));
+      case 'Y': return putNumber(out, field, 4, year);
+      case 'z': return putZoneOffset(out, field);
       default: return false;
     }
   }
@@ -183,38 +183,38 @@ class TimeFormatter {
   }
 
   // Names follow the case flags: # lowers an all-capital name and raises any other.
-  static bool putName(std::string& out, const FieldSpec& spec, std::string name) {
-    if (spec.swapCase) name = mapCase(std::move(name), hasLowerCase(name) ? asciiUpper : asciiLower);
-    return putText(out, spec, std::move(name));
+  static bool putName(std::string& out, const FieldSpec& field, std::string name) {
+    if (field.swapCase) name = mapCase(std::move(name), hasLowerCase(name) ? asciiUpper : asciiLower);
+    return putText(out, field, std::move(name));
   }
 
-  bool putComposite(std::string& out, const FieldSpec& spec, std::string_view layout) const {
-    return putText(out, spec, format(layout));
+  bool putComposite(std::string& out, const FieldSpec& field, std::string_view layout) const {
+    return putText(out, field, format(layout));
   }
 
   // Text fills to the width with blanks, or with zeros under the 0 flag.
-  static bool putText(std::string& out, const FieldSpec& spec, std::string text) {
-    if (spec.upper) text = mapCase(std::move(text), asciiUpper);
-    if (spec.pad != '-' && spec.width > static_cast<int>(text.size())) {
-      out.append(static_cast<size_t>(spec.width) - text.size(), spec.pad == '0' ? '0' : ' ');
+  static bool putText(std::string& out, const FieldSpec& field, std::string text) {
+    if (field.upper) text = mapCase(std::move(text), asciiUpper);
+    if (field.pad != '-' && field.width > static_cast<int>(text.size())) {
+      out.append(static_cast<size_t>(field.width) - text.size(), field.pad == '0' ? '0' : ' ');
     }
     out += text;
     return true;
   }
 
-  static bool putNumber(std::string& out, const FieldSpec& spec, int digits, int64_t value,
+  static bool putNumber(std::string& out, const FieldSpec& field, int digits, int64_t value,
                         char ownFill = '0') {
     const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : value;
-    putSigned(out, spec, digits, ownFill, digitsWithColons(magnitude, 0), value < 0 ? '-' : 0);
+    putSigned(out, field, digits, ownFill, digitsWithColons(magnitude, 0), value < 0 ? '-' : 0);
     return true;
   }
 
   // A sign and digits filled to the width (the conversion's usual width by default). Zeros go
   // between the sign and the digits; blanks go in front of the sign.
-  static void putSigned(std::string& out, const FieldSpec& spec, int digits, char ownFill,
+  static void putSigned(std::string& out, const FieldSpec& field, int digits, char ownFill,
                         const std::string& body, char sign) {
-    const char pad = spec.pad != 0 ? spec.pad : ownFill;
-    const int width = spec.width >= 0 ? spec.width : digits;
+    const char pad = field.pad != 0 ? field.pad : ownFill;
+    const int width = field.width >= 0 ? field.width : digits;
     const int shortage = width - (sign != 0) - static_cast<int>(body.size());
     const size_t fill = pad == '-' || shortage <= 0 ? 0 : static_cast<size_t>(shortage);
     if (pad == '_') out.append(fill, ' ');
@@ -225,12 +225,12 @@ class TimeFormatter {
 
   // %z as +hhmm, %:z as +hh:mm, %::z as +hh:mm:ss, %:::z as +hh with only the nonzero parts
   // after it.
-  bool putZoneOffset(std::string& out, const FieldSpec& spec) const {
+  bool putZoneOffset(std::string& out, const FieldSpec& field) const {
     const long offset = tm_.tm_gmtoff;
     const uint64_t magnitude = static_cast<uint64_t>(std::labs(offset));
     const uint64_t hours = magnitude / 3600, minutes = magnitude / 60 % 60,
                    seconds = magnitude % 60;
-    int colons = spec.colons;
+    int colons = field.colons;
     if (colons == 3) colons = seconds != 0 ? 2 : minutes != 0 ? 1 : 3;
     int digits = 0;
     std::string body;
@@ -241,7 +241,7 @@ class TimeFormatter {
       case 3: digits = 3, body = digitsWithColons(hours, 0); break;
       default: return false;
     }
-    putSigned(out, spec, digits, '0', body, offset < 0 ? '-' : '+');
+    putSigned(out, field, digits, '0', body, offset < 0 ? '-' : '+');
     return true;
   }
 
