@@ -13,7 +13,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
 median() { python3 -I -c 'import json,sys; print("%.4f" % json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]["median"])' "$@"; }
-peak_kb() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
+peak_kb() { /usr/bin/time -o "$out/time" -f '%M' "$@" >/dev/null 2>&1; cat "$out/time"; }
 
 printf '%-10s %10s %10s %10s %10s %8s %8s %10s\n' workload mora bash dash python3 m/bash m/py3 mora-KiB
 for w in "${workloads[@]}"; do
