@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -301,18 +302,28 @@ ValueRef walk(State& st, const Node& n) {
   }
 }
 
+namespace {
+
+// A request too large for memory (a huge range or text) fails the statement, not the shell.
+void failIntoErrStack(State& st, const char* message) {
+  try {
+    st.fail(message);
+  } catch (RtThrow& t) {
+    st.errStack.push_back(std::move(t.err));
+  }
+}
+
+}  // namespace
+
 ValueRef walkGuarded(State& st, const Node& node) {
   try {
     return walk(st, node);
   } catch (RtThrow& t) {
     st.errStack.push_back(std::move(t.err));
   } catch (const std::bad_alloc&) {
-    // A request too large for memory (a huge range or text) fails the statement, not the shell.
-    try {
-      st.fail("out of memory");
-    } catch (RtThrow& t) {
-      st.errStack.push_back(std::move(t.err));
-    }
+    failIntoErrStack(st, "out of memory");
+  } catch (const std::length_error&) {
+    failIntoErrStack(st, "out of memory");
   }
   return nullptr;
 }
