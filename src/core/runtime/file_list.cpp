@@ -2,9 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <ctime>
-
 #include "core/runtime/table.h"
+#include "core/runtime/time_format.h"
 
 namespace mora {
 namespace {
@@ -12,10 +11,6 @@ namespace {
 constexpr int64_t kSizeColumn = 1;
 constexpr int64_t kTimeColumn = 2;
 constexpr int64_t kModeColumn = 3;
-
-constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 constexpr std::string_view kTypeLetters = "dalTLDpSugct?";
 constexpr int kHighestTypeBit = 31;
@@ -61,13 +56,9 @@ std::string prettyFileSize(int64_t n) {
   return fmt::format("{:.1f}{}iB", static_cast<double>(n) / divisor, "KMGTPE"[unit]);
 }
 
+// RFC 1123 with the local zone's abbreviation; an instant without a local date stays seconds.
 std::string fileTimeText(int64_t seconds) {
-  const time_t instant = static_cast<time_t>(seconds);
-  struct tm local {};
-  if (localtime_r(&instant, &local) == nullptr) return std::to_string(seconds);
-  return fmt::format("{}, {:02d} {} {:04d} {:02d}:{:02d}:{:02d} {}", kWeekdays[local.tm_wday],
-                     local.tm_mday, kMonths[local.tm_mon], local.tm_year + 1900LL, local.tm_hour,
-                     local.tm_min, local.tm_sec, local.tm_zone ? local.tm_zone : "");
+  return formatLocalTime(seconds, "%a, %d %b %Y %H:%M:%S %Z").value_or(std::to_string(seconds));
 }
 
 std::string fileModeText(uint32_t mode) { return typeLetters(mode) + permissionLetters(mode); }
