@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -234,12 +235,27 @@ const char* operatorCommand(NodeTag tag) {
   }
 }
 
-ValueRef evalOperator(State& st, const Node& n, const char* command) {
+// The command of an operator node, looked up in the registry once per node kind rather than
+// on every evaluation; null for kinds that are not operators.
+const Builtin* operatorBuiltin(NodeTag tag) {
+  static const auto table = [] {
+    std::array<const Builtin*, static_cast<size_t>(NodeTag::Not) + 1> commands{};
+    for (size_t k = 0; k < commands.size(); ++k) {
+      const char* name = operatorCommand(static_cast<NodeTag>(k));
+      if (name) commands[k] = &builtinByName(name);
+    }
+    return commands;
+  }();
+  const auto k = static_cast<size_t>(tag);
+  return k < table.size() ? table[k] : nullptr;
+}
+
+ValueRef evalOperator(State& st, const Node& n, const Builtin& command) {
   static const Params noParams;
   Args args;
   args.push_back(walk(st, *n.A));
   if (n.B) args.push_back(walk(st, *n.B));
-  return builtinByName(command).invoke(st, args, noParams);
+  return command.invoke(st, args, noParams);
 }
 
 #ifdef MORA_FUZZ_SANDBOX
@@ -297,7 +313,7 @@ ValueRef walk(State& st, const Node& n) {
       return st.EmptyString;
     }
     default:
-      if (const char* command = operatorCommand(n.Tag)) return evalOperator(st, n, command);
+      if (const Builtin* command = operatorBuiltin(n.Tag)) return evalOperator(st, n, *command);
       st.fail("not yet implemented");
   }
 }
