@@ -5,7 +5,7 @@ BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build run test test-sanitize fuzz fuzz-smoke clean
+.PHONY: all deps build run test test-sanitize bench fuzz fuzz-smoke clean
 
 all: build
 
@@ -30,6 +30,12 @@ test-sanitize: deps
 	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# Every workload of bench/workloads in mora and its peers, one table of times and memory
+# (bench/README.md). The timing tools are installed here only, not for the other targets.
+bench: build
+	@scripts/install-deps.sh hyperfine time
+	@bench/run.sh $(BUILD)/mora
 
 # libFuzzer targets, built with clang apart from the main build, each run for FUZZ_SECONDS.
 # New inputs collect in $(FUZZ_BUILD)/corpus/<target>, crashes in $(FUZZ_BUILD)/crashes; the
