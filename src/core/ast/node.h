@@ -70,8 +70,14 @@ struct Node : RefCounted {
   // earlier one when the parser stores it, so names are unique. A flag has no value node.
   std::vector<std::pair<std::string, NodeRef>> M;
   bool F = false;
+  // A word or string literal's value, made on its first evaluation and handed out by every
+  // later one: string texts never change, so one value serves them all and the text is
+  // neither copied nor read as a number again.
+  mutable Ref<Value> literal;
 
-  explicit Node(NodeTag tag) : Tag(tag) {}
+  // Out of line because Value is complete only where values are known.
+  explicit Node(NodeTag tag);
+  ~Node();
 };
 
 // A user or anonymous definition; its body is a subtree shared with the input it came from.

@@ -17,11 +17,7 @@
 namespace mora {
 namespace {
 
-ValueRef literalValue(State& st, const Token& tok) {
-  if (tok.Tag == TokenTag::Variable) {
-    ValueRef v = st.Get(tok.utf8());
-    return v ? v : st.EmptyString;
-  }
+ValueRef newLiteral(const Token& tok) {
   if (tok.Flag) {  // a byte string: one byte per code point, its low eight bits
     std::string bytes;
     bytes.reserve(tok.Text.size());
@@ -29,6 +25,15 @@ ValueRef literalValue(State& st, const Token& tok) {
     return Value::newString(std::move(bytes));
   }
   return Value::newString(tok.utf8());
+}
+
+ValueRef literalValue(State& st, const Node& n) {
+  if (n.T->Tag == TokenTag::Variable) {
+    ValueRef v = st.Get(n.T->utf8());
+    return v ? v : st.EmptyString;
+  }
+  if (!n.literal) n.literal = newLiteral(*n.T);
+  return n.literal;
 }
 
 ValueRef evalList(State& st, const Node& n) {
@@ -283,7 +288,7 @@ ValueRef walk(State& st, const Node& n) {
       }
       return last;
     }
-    case NodeTag::Literal: return literalValue(st, *n.T);
+    case NodeTag::Literal: return literalValue(st, n);
     case NodeTag::List: return evalList(st, n);
     case NodeTag::Call: {
       PreparedCall pc = prepare_call(st, n);
