@@ -1,5 +1,6 @@
 #include "core/ast/node.h"
 
+#include "core/runtime/call.h"
 #include "core/runtime/value.h"
 
 namespace mora {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 namespace mora {
 
 class Value;
+class ResolvedName;
 
 // Every node kind, in number order, with its name.
 #define MORA_NODE_KINDS(X) \
@@ -74,6 +76,8 @@ struct Node : RefCounted {
   // later one: string texts never change, so one value serves them all and the text is
   // neither copied nor read as a number again.
   mutable Ref<Value> literal;
+  // A call node's command as last resolved, kept until definitions or aliases change.
+  mutable std::unique_ptr<ResolvedName> resolved;
 
   // Out of line because Value is complete only where values are known.
   explicit Node(NodeTag tag);

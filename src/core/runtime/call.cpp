@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <memory>
+
 #include "core/runtime/builtins/registry.h"
 #include "core/runtime/eval.h"
 #include "core/runtime/external.h"
@@ -20,7 +22,6 @@ DepthGuard::~DepthGuard() { --st_.depth; }
 
 PreparedCall prepare_call(State& st, const Node& n) {
   PreparedCall pc;
-  pc.name = n.T->utf8();
   pc.statement = n.F;
   pc.args.reserve(n.L.size());
   for (const NodeRef& arg : n.L) {
@@ -100,22 +101,50 @@ ValueRef callDefinition(State& st, const std::string& target, const Definition& 
 
 }  // namespace
 
+CallTarget resolve(State& st, const std::string& name) {
+  CallTarget t;
+  auto alias = st.synonyms.find(name);
+  t.name = alias == st.synonyms.end() ? name : alias->second;
+  auto def = st.defs.find(t.name);
+  if (def != st.defs.end()) {
+    t.def = def->second;
+  } else {
+    t.builtin = findBuiltin(t.name);
+  }
+  return t;
+}
+
+const CallTarget& ResolvedName::get(State& st, const std::string& name) {
+  if (generation_ != st.namesGeneration) {
+    target_ = resolve(st, name);
+    generation_ = st.namesGeneration;
+  }
+  return target_;
+}
+
 ValueRef call(State& st, const std::string& name, const Args& args, const Params& params,
               bool statement) {
-  auto alias = st.synonyms.find(name);
-  // A copy: the body may redefine aliases while the call runs.
-  const std::string target = alias == st.synonyms.end() ? name : alias->second;
+  return call(st, resolve(st, name), args, params, statement);
+}
 
-  auto def = st.defs.find(target);
-  if (def != st.defs.end()) {
-    const DefinitionRef keep = def->second;
-    return callDefinition(st, target, *keep, args, params);
+ValueRef call(State& st, const CallTarget& target, const Args& args, const Params& params,
+              bool statement) {
+  if (target.def) {
+    // Held here: a redefinition while the body runs may drop the target's reference.
+    const DefinitionRef keep = target.def;
+    return callDefinition(st, target.name, *keep, args, params);
   }
-  if (const Builtin* b = findBuiltin(target)) {
+  if (const Builtin* b = target.builtin) {
     CallFrame frame(st, b->name, false);
     return b->invoke(st, args, params);
   }
-  return runExternal(st, target, args, statement);
+  return runExternal(st, target.name, args, statement);
+}
+
+ValueRef callNode(State& st, const Node& n, const Args& args, const Params& params,
+                  bool statement) {
+  if (!n.resolved) n.resolved = std::make_unique<ResolvedName>();
+  return call(st, n.resolved->get(st, n.T->utf8()), args, params, statement);
 }
 
 }  // namespace mora

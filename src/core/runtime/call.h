@@ -10,6 +10,7 @@
 namespace mora {
 
 class State;
+struct Builtin;
 
 // Deepest nesting of definition calls and loaded files; beyond it a call fails instead of
 // exhausting the stack. The interpreter thread's 1 GiB stack leaves each level about 100 KiB.
@@ -21,8 +22,8 @@ constexpr int kMaxCallDepth = 2000;
 constexpr int kMaxCallDepth = 10000;
 #endif
 
+// The evaluated arguments of a call node; the name is the node's own (see callNode).
 struct PreparedCall {
-  std::string name;
   Args args;
   Params params;
   bool statement = false;  // the call is a whole statement: external programs use the console
@@ -32,10 +33,40 @@ struct PreparedCall {
 // parameters.
 PreparedCall prepare_call(State& st, const Node& callNode);
 
-// Runs a command by name: run-time alias, user definition, built-in alias or command, external
+// What a command name resolves to: a user definition, else a built-in command, else (neither
+// set) an external program; `name` is the name after run-time alias resolution.
+struct CallTarget {
+  std::string name;
+  DefinitionRef def;
+  const Builtin* builtin = nullptr;
+};
+
+// Resolves a name: run-time alias, user definition, built-in alias or command, external
 // program, in that order.
+CallTarget resolve(State& st, const std::string& name);
+
+// What one command name resolves to, for a place that calls the same name again and again
+// (a call node, a comparator); resolved afresh only once definitions or aliases changed.
+class ResolvedName {
+ public:
+  const CallTarget& get(State& st, const std::string& name);
+
+ private:
+  CallTarget target_;
+  uint64_t generation_ = 0;  // State::namesGeneration when resolved; never 0 for a state
+};
+
+// Runs a command by name.
 ValueRef call(State& st, const std::string& name, const Args& args, const Params& params,
               bool statement);
+// Runs a resolved command. The target may be changed by the command itself (a definition
+// whose body resolves the same name again); nothing of it is read once the command runs.
+ValueRef call(State& st, const CallTarget& target, const Args& args, const Params& params,
+              bool statement);
+// Runs a call node's command with already evaluated arguments, resolving its name through
+// the node's own ResolvedName.
+ValueRef callNode(State& st, const Node& callNode, const Args& args, const Params& params,
+                  bool statement);
 
 // Counts one level of nesting (a definition call or a loaded file) for as long as it lives.
 class DepthGuard {

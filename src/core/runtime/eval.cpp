@@ -48,7 +48,7 @@ ValueRef evalPipeline(State& st, const Node& n) {
   for (size_t i = 1; i < n.L.size(); ++i) {
     PreparedCall pc = prepare_call(st, *n.L[i]);
     pc.args.insert(pc.args.begin(), current);
-    current = call(st, pc.name, pc.args, pc.params, false);
+    current = callNode(st, *n.L[i], pc.args, pc.params, false);
   }
   return current;
 }
@@ -189,14 +189,13 @@ DefinitionRef makeDefinition(std::string name, const Node& n) {
 }
 
 ValueRef evalDef(State& st, const Node& n) {
-  std::string name = n.T->utf8();
-  st.defs[name] = makeDefinition(name, n);
+  st.define(makeDefinition(n.T->utf8(), n));
   return st.EmptyString;
 }
 
 ValueRef evalLambda(State& st, const Node& n) {
   std::string name = st.def_name();
-  st.defs[name] = makeDefinition(name, n);
+  st.define(makeDefinition(name, n));
   return Value::newString(std::move(name));
 }
 
@@ -292,7 +291,7 @@ ValueRef walk(State& st, const Node& n) {
     case NodeTag::List: return evalList(st, n);
     case NodeTag::Call: {
       PreparedCall pc = prepare_call(st, n);
-      return call(st, pc.name, pc.args, pc.params, pc.statement);
+      return callNode(st, n, pc.args, pc.params, pc.statement);
     }
     case NodeTag::Pipeline: return evalPipeline(st, n);
     case NodeTag::Use: return evalUse(st, n);

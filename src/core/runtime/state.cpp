@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <stdexcept>
 
 #include "core/parser/parser.h"
@@ -18,7 +19,16 @@
 
 namespace mora {
 
-State::State() {
+namespace {
+
+uint64_t newNamesGeneration() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
+
+State::State() : namesGeneration(newNamesGeneration()) {
   globals = make<MapObj>();
   EmptyString = Value::newString("");
   YesString = Value::newString("y");
@@ -150,6 +160,17 @@ RtErrorRef State::takeJumpAsError() {
   jump = Jump::None;
   jumpValue = nullptr;
   return err;
+}
+
+void State::define(DefinitionRef def) {
+  std::string name = def->Name;
+  defs[std::move(name)] = std::move(def);
+  namesGeneration = newNamesGeneration();
+}
+
+void State::defineAlias(std::string alias, std::string target) {
+  synonyms[std::move(alias)] = std::move(target);
+  namesGeneration = newNamesGeneration();
 }
 
 void State::descend() { scopeNames_.emplace_back(); }

@@ -27,6 +27,8 @@ class State {
   // The global scope. It is the map object $G hands out, so changes made through $G are
   // changes of globals.
   MapRef globals;
+  // Changed only through define, like synonyms through defineAlias, so that namesGeneration
+  // moves with every change.
   std::unordered_map<std::string, DefinitionRef> defs;
   std::vector<RtErrorRef> errStack;
   std::vector<std::string> callStack;
@@ -35,6 +37,15 @@ class State {
   int64_t lambdaN = 0;
   std::unordered_map<std::string, std::string> synonyms;
   ValueRef lastInput;
+
+  // Stores a definition under its name, replacing any earlier one.
+  void define(DefinitionRef def);
+  // Makes `alias` a run-time alias of `target`.
+  void defineAlias(std::string alias, std::string target);
+  // Changes with every change of defs and synonyms, to a number no state of the process has
+  // used before: what a command name resolves to can be remembered, with this number, for
+  // as long as it stays the same.
+  uint64_t namesGeneration;
 
   // Variable lookup by the dynamic rule, with the special names G, _, ~ and env:NAME.
   ValueRef Get(std::string_view name);

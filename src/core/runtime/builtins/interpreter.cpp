@@ -6,7 +6,7 @@ namespace mora {
 namespace {
 
 ValueRef cmdDefineAlias(State& st, const Args& args, const Params&) {
-  st.synonyms[args[0]->ToString()] = args[1]->ToString();
+  st.defineAlias(args[0]->ToString(), args[1]->ToString());
   return st.EmptyString;
 }
 
