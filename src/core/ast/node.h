@@ -88,6 +88,7 @@ struct Node : RefCounted {
 struct Definition : RefCounted {
   std::string Name;
   std::vector<std::string> Params;
+  std::vector<NameId> ParamIds;  // the same names, interned
   NodeRef Body;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ast/name_table.h"
 #include "core/rc.h"
 
 namespace mora {
@@ -82,10 +83,14 @@ struct Token : RefCounted {
   // The text as UTF-8 (names of variables, commands and parameters), made once on first use
   // since the evaluator asks for it every time it runs the token.
   const std::string& utf8() const;
+  // The interned number of that text (variable names), likewise made once.
+  NameId nameId() const;
 
  private:
   mutable std::string utf8_;
   mutable bool haveUtf8_ = false;
+  mutable bool haveNameId_ = false;
+  mutable NameId nameId_ = 0;
 };
 
 using TokenRef = Ref<Token>;

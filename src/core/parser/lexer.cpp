@@ -19,6 +19,14 @@ const std::string& Token::utf8() const {
   return utf8_;
 }
 
+NameId Token::nameId() const {
+  if (!haveNameId_) {
+    nameId_ = internName(utf8());
+    haveNameId_ = true;
+  }
+  return nameId_;
+}
+
 namespace {
 
 constexpr char32_t kLineFeed = U'\n';

@@ -66,6 +66,21 @@ class CallFrame {
   bool scope_;
 };
 
+// The implicit variables of a definition call, interned once.
+struct ImplicitNames {
+  NameId me = internName("me");
+  NameId args = internName("args");
+  NameId argc = internName("argc");
+  NameId that = internName("that");
+  NameId it = internName("it");
+  NameId params = internName("params");
+};
+
+const ImplicitNames& implicitNames() {
+  static const ImplicitNames names;
+  return names;
+}
+
 ValueRef callDefinition(State& st, const std::string& target, const Definition& def,
                         const Args& args, const Params& params) {
   if (args.size() < def.Params.size()) {
@@ -77,13 +92,14 @@ ValueRef callDefinition(State& st, const std::string& target, const Definition& 
 
   DepthGuard depth(st);
   CallFrame frame(st, target, true);
-  st.Set("me", Value::newString(target));
-  st.Set("args", Value::newList(args));
-  st.Set("argc", NewInteger(static_cast<int64_t>(args.size())));
-  if (args.size() >= 2) st.Set("that", args[1]);
-  if (!args.empty()) st.Set("it", args[0]);
-  st.Set("params", paramMap);
-  for (size_t i = 0; i < def.Params.size(); ++i) st.Set(def.Params[i], args[i]);
+  const ImplicitNames& names = implicitNames();
+  st.Set(names.me, Value::newString(target));
+  st.Set(names.args, Value::newList(args));
+  st.Set(names.argc, NewInteger(static_cast<int64_t>(args.size())));
+  if (args.size() >= 2) st.Set(names.that, args[1]);
+  if (!args.empty()) st.Set(names.it, args[0]);
+  st.Set(names.params, paramMap);
+  for (size_t i = 0; i < def.ParamIds.size(); ++i) st.Set(def.ParamIds[i], args[i]);
 
   // The body is shared with the definition, which a redefinition may drop while it runs.
   const NodeRef body = def.Body;

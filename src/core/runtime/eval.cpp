@@ -4,6 +4,7 @@
 
 #include <array>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ ValueRef newLiteral(const Token& tok) {
 
 ValueRef literalValue(State& st, const Node& n) {
   if (n.T->Tag == TokenTag::Variable) {
-    ValueRef v = st.Get(n.T->utf8());
+    ValueRef v = st.Get(n.T->nameId());
     return v ? v : st.EmptyString;
   }
   if (!n.literal) n.literal = newLiteral(*n.T);
@@ -100,18 +101,18 @@ LoopStep runLoopBody(State& st, const Node& body, ValueRef& result) {
 
 class ForeachBinder {
  public:
-  ForeachBinder(State& st, const Node& n) : st_(st) {
-    first_ = n.T->utf8();
-    if (n.T2 && !n.T2->Text.empty()) second_ = n.T2->utf8();
+  ForeachBinder(State& st, const Node& n) : st_(st), first_(n.T->nameId()) {
+    if (n.T2 && !n.T2->Text.empty()) second_ = n.T2->nameId();
   }
   void bind(ValueRef key, const ValueRef& item) {
     st_.Set(first_, std::move(key));
-    if (!second_.empty()) st_.Set(second_, item);
+    if (second_) st_.Set(*second_, item);
   }
 
  private:
   State& st_;
-  std::string first_, second_;
+  NameId first_;
+  std::optional<NameId> second_;
 };
 
 ValueRef evalForeach(State& st, const Node& n) {
@@ -183,7 +184,10 @@ ValueRef evalWhile(State& st, const Node& n) {
 DefinitionRef makeDefinition(std::string name, const Node& n) {
   auto def = make<Definition>();
   def->Name = std::move(name);
-  for (const TokenRef& p : n.TL) def->Params.push_back(p->utf8());
+  for (const TokenRef& p : n.TL) {
+    def->Params.push_back(p->utf8());
+    def->ParamIds.push_back(p->nameId());
+  }
   def->Body = n.A;
   return def;
 }
@@ -313,7 +317,7 @@ ValueRef walk(State& st, const Node& n) {
       return st.Bool(walk(st, *n.A)->IsTruthy() && walk(st, *n.B)->IsTruthy());
     case NodeTag::Assign: {
       ValueRef v = walk(st, *n.A);
-      st.Set(n.T->utf8(), std::move(v));
+      st.Set(n.T->nameId(), std::move(v));
       return st.EmptyString;
     }
     default:

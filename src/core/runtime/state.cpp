@@ -49,51 +49,66 @@ namespace {
 
 bool isEnvName(std::string_view name) { return name.size() >= 4 && name.substr(0, 4) == "env:"; }
 
+bool isSpecialName(std::string_view name) {
+  return (name.size() == 1 && (name[0] == 'G' || name[0] == '_' || name[0] == '~')) ||
+         isEnvName(name);
+}
+
 }  // namespace
 
-ValueRef State::Get(std::string_view name) {
-  if (name.size() == 1) {
-    switch (name[0]) {
-      case 'G': return Value::newMap(globals);
-      case '_': return lastInput;
-      case '~': {
-        auto home = platform::homeDirectory();
-        return home ? Value::newString(home.value()) : EmptyString;
-      }
-      default: break;
+ValueRef State::getSpecial(std::string_view name) {
+  switch (name[0]) {
+    case 'G': return Value::newMap(globals);
+    case '_': return lastInput;
+    case '~': {
+      auto home = platform::homeDirectory();
+      return home ? Value::newString(home.value()) : EmptyString;
     }
+    default: break;
   }
-  if (isEnvName(name)) {
-    return Value::newString(platform::getEnv(std::string(name.substr(4))).value_or(""));
-  }
-  const std::string key(name);
-  auto local = callBindings_.find(key);
-  if (local != callBindings_.end() && !local->second.empty()) return local->second.back();
-  auto global = globals->entries.find(key);
+  return Value::newString(platform::getEnv(std::string(name.substr(4))).value_or(""));
+}
+
+ValueRef State::lookup(NameId id, const std::string& name) {
+  if (id < callBindings_.size() && !callBindings_[id].empty()) return callBindings_[id].back();
+  auto global = globals->entries.find(name);
   return global == globals->entries.end() ? nullptr : global->second;
 }
 
-void State::Set(std::string_view name, ValueRef v) {
+ValueRef State::Get(std::string_view name) {
+  if (isSpecialName(name)) return getSpecial(name);
+  // A name without a number was never bound through Set, so at most as a global.
+  if (std::optional<NameId> id = findName(name)) return lookup(*id, nameText(*id));
+  auto global = globals->entries.find(std::string(name));
+  return global == globals->entries.end() ? nullptr : global->second;
+}
+
+ValueRef State::Get(NameId id) {
+  const std::string& name = nameText(id);
+  return isSpecialName(name) ? getSpecial(name) : lookup(id, name);
+}
+
+void State::Set(std::string_view name, ValueRef v) { Set(internName(name), std::move(v)); }
+
+void State::Set(NameId id, ValueRef v) {
+  const std::string& name = nameText(id);
   if (isEnvName(name)) {
-    if (auto error = platform::setEnv(std::string(name.substr(4)), v->ToString())) {
-      fail(error->text);
-    }
+    if (auto error = platform::setEnv(name.substr(4), v->ToString())) fail(error->text);
     return;
   }
-  std::string key(name);
-  auto local = callBindings_.find(key);
-  if (local != callBindings_.end() && !local->second.empty()) {
-    local->second.back() = std::move(v);
+  if (id < callBindings_.size() && !callBindings_[id].empty()) {
+    callBindings_[id].back() = std::move(v);
     return;
   }
-  auto global = globals->entries.find(key);
+  auto global = globals->entries.find(name);
   if (global != globals->entries.end()) {
     global->second = std::move(v);
-  } else if (scopeNames_.empty()) {
-    globals->entries.emplace(std::move(key), std::move(v));
+  } else if (scopeStarts_.empty()) {
+    globals->entries.emplace(name, std::move(v));
   } else {
-    callBindings_[key].push_back(std::move(v));
-    scopeNames_.back().push_back(std::move(key));
+    if (id >= callBindings_.size()) callBindings_.resize(id + 1);
+    callBindings_[id].push_back(std::move(v));
+    boundNames_.push_back(id);
   }
 }
 
@@ -173,11 +188,13 @@ void State::defineAlias(std::string alias, std::string target) {
   namesGeneration = newNamesGeneration();
 }
 
-void State::descend() { scopeNames_.emplace_back(); }
+void State::descend() { scopeStarts_.push_back(boundNames_.size()); }
 
 void State::ascend() {
-  for (const std::string& name : scopeNames_.back()) callBindings_[name].pop_back();
-  scopeNames_.pop_back();
+  const size_t start = scopeStarts_.back();
+  for (size_t i = start; i < boundNames_.size(); ++i) callBindings_[boundNames_[i]].pop_back();
+  boundNames_.resize(start);
+  scopeStarts_.pop_back();
 }
 
 std::string State::def_name() { return fmt::format("@anondef|{}@", lambdaN++); }

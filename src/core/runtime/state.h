@@ -49,8 +49,10 @@ class State {
 
   // Variable lookup by the dynamic rule, with the special names G, _, ~ and env:NAME.
   ValueRef Get(std::string_view name);
+  ValueRef Get(NameId name);
   // Rebinds the nearest binding or binds in the innermost scope; env:NAME sets the environment.
   void Set(std::string_view name, ValueRef v);
+  void Set(NameId name, ValueRef v);
   bool IsDefined(std::string_view name) const { return defs.count(std::string(name)) != 0; }
 
   ExecResult Execute(std::u32string_view source);
@@ -98,13 +100,19 @@ class State {
   friend std::unique_ptr<State> NewState();
   State();
 
-  // The scopes of running definition calls, kept as shallow bindings: for each name, its
-  // bindings from the outermost call scope to the innermost, so that Get and Set find the
-  // nearest binding at once instead of searching every open scope (deep recursion would make
-  // that quadratic). The names each open scope bound are remembered so that closing the scope
-  // drops exactly those bindings.
-  std::unordered_map<std::string, std::vector<ValueRef>> callBindings_;
-  std::vector<std::vector<std::string>> scopeNames_;
+  // The special names G, _, ~ and env:NAME.
+  ValueRef getSpecial(std::string_view name);
+  // The nearest binding of an ordinary name, or null.
+  ValueRef lookup(NameId id, const std::string& name);
+
+  // The scopes of running definition calls, kept as shallow bindings: for each name (by its
+  // number), its bindings from the outermost call scope to the innermost, so that Get and Set
+  // find the nearest binding at once instead of searching every open scope (deep recursion
+  // would make that quadratic). The names bound by the open scopes are kept in one stack, each
+  // scope remembering where its own begin, so that closing a scope drops exactly its bindings.
+  std::vector<std::vector<ValueRef>> callBindings_;
+  std::vector<NameId> boundNames_;
+  std::vector<size_t> scopeStarts_;
 };
 
 // The first state of the process registers the formatters and built-in commands and runs the
