@@ -7,6 +7,7 @@
 
 #include "core/runtime/builtins/common.h"
 #include "core/runtime/builtins/families.h"
+#include "core/runtime/builtins/registry.h"
 #include "core/runtime/builtins/sort.h"
 #include "core/runtime/call.h"
 #include "core/runtime/state.h"
@@ -18,41 +19,82 @@ namespace {
 
 int threeWay(bool greater, bool less) { return greater ? 1 : (less ? -1 : 0); }
 
-int compareTexts(const Value& a, const Value& b, bool ignoreCase) {
-  std::string x = a.ToString();
-  std::string y = b.ToString();
-  if (ignoreCase) {
-    x = lowerText(x);
-    y = lowerText(y);
-  }
+// The named parameters of Compare, read once.
+struct CompareOptions {
+  explicit CompareOptions(const Params& params)
+      : strings(params.has("Strings")),
+        ignoreCase(params.has("IgnoreCase")),
+        reverse(params.has("Reverse")) {}
+  bool strings, ignoreCase, reverse;
+};
+
+// What Compare compares a value by: its text (lower-cased when case is ignored) in the
+// Strings mode, else its number.
+std::string textKey(const Value& v, const CompareOptions& how) {
+  return how.ignoreCase ? lowerText(v.ToString()) : v.ToString();
+}
+
+int compareKeys(double x, double y) {
+  return threeWay(x > y, x < y);  // NaN answers false to both, so it compares equal
+}
+
+int compareKeys(std::string_view x, std::string_view y) {
   // char_traits<char> orders bytes as unsigned, so this is the order of the UTF-8 bytes.
-  const int c = std::string_view(x).compare(y);
+  const int c = x.compare(y);
   return threeWay(c > 0, c < 0);
 }
 
+int compareValues(const Value& a, const Value& b, const CompareOptions& how) {
+  const int outcome = how.strings ? compareKeys(textKey(a, how), textKey(b, how))
+                                  : compareKeys(a.ToNumber(), b.ToNumber());
+  return how.reverse ? -outcome : outcome;
+}
+
 ValueRef cmdCompare(State&, const Args& args, const Params& params) {
-  int outcome;
-  if (params.has("Strings")) {
-    outcome = compareTexts(*args[0], *args[1], params.has("IgnoreCase"));
-  } else {
-    const double x = args[0]->ToNumber();
-    const double y = args[1]->ToNumber();
-    outcome = threeWay(x > y, x < y);  // NaN answers false to both, so it compares equal
+  return NewInteger(compareValues(*args[0], *args[1], CompareOptions(params)));
+}
+
+// The order Compare gives: each item's key is taken once, not once per comparison. Calling
+// the built-in Compare has no effect but its answer, so this is the order its calls give.
+template <class Key>
+std::vector<size_t> orderByKeys(const std::vector<Key>& sortKeys, bool reverse) {
+  std::vector<size_t> order(sortKeys.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  sortPositions(order, [&](size_t a, size_t b) {
+    const int outcome = compareKeys(sortKeys[a], sortKeys[b]);
+    return (reverse ? -outcome : outcome) < 0;
+  });
+  return order;
+}
+
+std::vector<size_t> orderByCompare(const std::vector<ValueRef>& keys, const CompareOptions& how) {
+  if (how.strings) {
+    std::vector<std::string> texts;
+    texts.reserve(keys.size());
+    for (const ValueRef& k : keys) texts.push_back(textKey(*k, how));
+    return orderByKeys(texts, how.reverse);
   }
-  return NewInteger(params.has("Reverse") ? -outcome : outcome);
+  std::vector<double> numbers;
+  numbers.reserve(keys.size());
+  for (const ValueRef& k : keys) numbers.push_back(k->ToNumber());
+  return orderByKeys(numbers, how.reverse);
 }
 
 // Orders `keys` by calling the comparator command for each comparison and returns the
 // positions of the keys in sorted order. The Sort call's own named parameters go along.
 std::vector<size_t> sortedOrder(State& st, const std::vector<ValueRef>& keys,
                                 const std::string& comparator, const Params& params) {
+  ResolvedName resolved;
+  if (resolved.get(st, comparator).builtin == &builtinByName("Compare")) {
+    return orderByCompare(keys, CompareOptions(params));
+  }
   std::vector<size_t> order(keys.size());
   std::iota(order.begin(), order.end(), size_t{0});
   Args pair(2);
   sortPositions(order, [&](size_t a, size_t b) {
     pair[0] = keys[a];
     pair[1] = keys[b];
-    return call(st, comparator, pair, params, false)->ToInteger() < 0;
+    return call(st, resolved.get(st, comparator), pair, params, false)->ToInteger() < 0;
   });
   return order;
 }
