@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
@@ -221,9 +222,28 @@ std::string plainForm(const DecimalDigits& d) {
   return digits.substr(0, intLen) + "." + digits.substr(intLen);
 }
 
+// Short decimal integers, the most common numbers by far (counters, indexes, sizes), read
+// without the general scanner: up to 15 digits are exact in a double.
+std::optional<double> parseShortInteger(std::string_view text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > 15) return std::nullopt;
+  int64_t n = 0;
+  for (char c : text) {
+    if (!isDecimalDigit(c)) return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  const auto value = static_cast<double>(n);
+  return negative ? -value : value;
+}
+
+// Below 1e6 an integer's shortest round-trip digits, written plainly, are its decimal text.
+constexpr double kPlainIntegerLimit = 1e6;
+
 }  // namespace
 
 std::optional<double> parseNumber(std::string_view text) {
+  if (auto integer = parseShortInteger(text)) return integer;
   if (auto special = parseSpecialWord(text)) return special;
   auto scanned = NumberScanner(text).scan();
   if (!scanned) return std::nullopt;
@@ -235,6 +255,9 @@ std::string formatNumber(double x) {
   if (std::isinf(x)) return x > 0 ? "+Inf" : "-Inf";
   std::string sign = std::signbit(x) ? "-" : "";
   if (x == 0) return sign + "0";
+  if (std::fabs(x) < kPlainIntegerLimit && x == std::trunc(x)) {
+    return sign + std::to_string(static_cast<int64_t>(std::fabs(x)));
+  }
   DecimalDigits d = shortestDigits(std::fabs(x));
   bool exponential = d.exponent < -4 || d.exponent >= 6;
   return sign + (exponential ? exponentForm(d) : plainForm(d));
