@@ -6,36 +6,34 @@
 namespace mora {
 namespace {
 
-// The interpreter runs on one thread, so the table needs no lock.
-struct NameTable {
-  std::deque<std::string> texts;  // a deque: growing it never moves a text
-  std::unordered_map<std::string_view, NameId> ids;  // views into texts
-};
-
-NameTable& table() {
-  static NameTable t;
-  return t;
+// The numbers of the names, keyed by views into nameTexts(). The interpreter runs on one
+// thread, so the table needs no lock.
+std::unordered_map<std::string_view, NameId>& nameIds() {
+  static std::unordered_map<std::string_view, NameId> ids;
+  return ids;
 }
 
 }  // namespace
 
+std::deque<std::string>& nameTexts() {
+  static std::deque<std::string> texts;
+  return texts;
+}
+
 NameId internName(std::string_view name) {
-  NameTable& t = table();
-  auto it = t.ids.find(name);
-  if (it != t.ids.end()) return it->second;
-  const auto id = static_cast<NameId>(t.texts.size());
-  t.texts.emplace_back(name);
-  t.ids.emplace(t.texts.back(), id);
+  auto it = nameIds().find(name);
+  if (it != nameIds().end()) return it->second;
+  std::deque<std::string>& texts = nameTexts();
+  const auto id = static_cast<NameId>(texts.size());
+  texts.emplace_back(name);
+  nameIds().emplace(texts.back(), id);
   return id;
 }
 
 std::optional<NameId> findName(std::string_view name) {
-  const NameTable& t = table();
-  auto it = t.ids.find(name);
-  if (it == t.ids.end()) return std::nullopt;
+  auto it = nameIds().find(name);
+  if (it == nameIds().end()) return std::nullopt;
   return it->second;
 }
-
-const std::string& nameText(NameId id) { return table().texts[id]; }
 
 }  // namespace mora

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,11 @@ using NameId = uint32_t;
 NameId internName(std::string_view name);
 // The number of a name that has one; nothing for a name never interned.
 std::optional<NameId> findName(std::string_view name);
+// The texts of all numbered names, in number order; a deque, so growing it never moves a
+// text. Read it through nameText.
+std::deque<std::string>& nameTexts();
+
 // The text of a numbered name; the reference stays valid for the life of the process.
-const std::string& nameText(NameId id);
+inline const std::string& nameText(NameId id) { return nameTexts()[id]; }
 
 }  // namespace mora

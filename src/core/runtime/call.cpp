@@ -81,8 +81,8 @@ const ImplicitNames& implicitNames() {
   return names;
 }
 
-ValueRef callDefinition(State& st, const std::string& target, const Definition& def,
-                        const Args& args, const Params& params) {
+ValueRef callDefinition(State& st, const std::string& target, const ValueRef& targetValue,
+                        const Definition& def, const Args& args, const Params& params) {
   if (args.size() < def.Params.size()) {
     st.fail(fmt::format("{}: expected at least {} argument(s), got {}", def.Name,
                         def.Params.size(), args.size()));
@@ -93,7 +93,7 @@ ValueRef callDefinition(State& st, const std::string& target, const Definition& 
   DepthGuard depth(st);
   CallFrame frame(st, target, true);
   const ImplicitNames& names = implicitNames();
-  st.Set(names.me, Value::newString(target));
+  st.Set(names.me, targetValue);
   st.Set(names.args, Value::newList(args));
   st.Set(names.argc, NewInteger(static_cast<int64_t>(args.size())));
   if (args.size() >= 2) st.Set(names.that, args[1]);
@@ -124,6 +124,7 @@ CallTarget resolve(State& st, const std::string& name) {
   auto def = st.defs.find(t.name);
   if (def != st.defs.end()) {
     t.def = def->second;
+    t.nameValue = Value::newString(t.name);  // string values never change, so calls share it
   } else {
     t.builtin = findBuiltin(t.name);
   }
@@ -146,9 +147,10 @@ ValueRef call(State& st, const std::string& name, const Args& args, const Params
 ValueRef call(State& st, const CallTarget& target, const Args& args, const Params& params,
               bool statement) {
   if (target.def) {
-    // Held here: a redefinition while the body runs may drop the target's reference.
+    // Held here: a redefinition while the body runs may drop the target's references.
     const DefinitionRef keep = target.def;
-    return callDefinition(st, target.name, *keep, args, params);
+    const ValueRef nameValue = target.nameValue;
+    return callDefinition(st, target.name, nameValue, *keep, args, params);
   }
   if (const Builtin* b = target.builtin) {
     CallFrame frame(st, b->name, false);

@@ -38,6 +38,7 @@ PreparedCall prepare_call(State& st, const Node& callNode);
 struct CallTarget {
   std::string name;
   DefinitionRef def;
+  ValueRef nameValue;  // for a definition: the name as the value its calls bind to $me
   const Builtin* builtin = nullptr;
 };
 

@@ -260,10 +260,17 @@ const Builtin* operatorBuiltin(NodeTag tag) {
 
 ValueRef evalOperator(State& st, const Node& n, const Builtin& command) {
   static const Params noParams;
-  Args args;
-  args.push_back(walk(st, *n.A));
-  if (n.B) args.push_back(walk(st, *n.B));
-  return command.invoke(st, args, noParams);
+  ValueRef left = walk(st, *n.A);
+  ValueRef right = n.B ? walk(st, *n.B) : nullptr;
+  // Operator commands run no code of the language, so they never meet each other here and
+  // one argument vector serves them all without an allocation per operator.
+  Args& args = st.operatorArgs;
+  args.clear();
+  args.push_back(std::move(left));
+  if (right) args.push_back(std::move(right));
+  ValueRef result = command.invoke(st, args, noParams);
+  args.clear();
+  return result;
 }
 
 #ifdef MORA_FUZZ_SANDBOX

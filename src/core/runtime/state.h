@@ -92,6 +92,9 @@ class State {
   // Clears the pending jump and gives the runtime error it stands for.
   RtErrorRef takeJumpAsError();
 
+  // The argument vector of the operator commands (see evalOperator), kept to be reused.
+  Args operatorArgs;
+
   // Nesting depth of definition calls and loaded files, bounded so runaway recursion is a
   // failure instead of a stack overflow.
   int depth = 0;
