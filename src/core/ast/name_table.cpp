@@ -15,10 +15,6 @@ std::unordered_map<std::string_view, NameId>& nameIds() {
 
 }  // namespace
 
-std::deque<std::string>& nameTexts() {
-  static std::deque<std::string> texts;
-  return texts;
-}
 
 NameId internName(std::string_view name) {
   auto it = nameIds().find(name);

@@ -19,7 +19,10 @@ NameId internName(std::string_view name);
 std::optional<NameId> findName(std::string_view name);
 // The texts of all numbered names, in number order; a deque, so growing it never moves a
 // text. Read it through nameText.
-std::deque<std::string>& nameTexts();
+inline std::deque<std::string>& nameTexts() {
+  static std::deque<std::string> texts;
+  return texts;
+}
 
 // The text of a numbered name; the reference stays valid for the life of the process.
 inline const std::string& nameText(NameId id) { return nameTexts()[id]; }

@@ -82,7 +82,7 @@ const ImplicitNames& implicitNames() {
 }
 
 ValueRef callDefinition(State& st, const std::string& target, const ValueRef& targetValue,
-                        const Definition& def, const Args& args, const Params& params) {
+                        const Definition& def, Args args, const Params& params) {
   if (args.size() < def.Params.size()) {
     st.fail(fmt::format("{}: expected at least {} argument(s), got {}", def.Name,
                         def.Params.size(), args.size()));
@@ -93,13 +93,17 @@ ValueRef callDefinition(State& st, const std::string& target, const ValueRef& ta
   DepthGuard depth(st);
   CallFrame frame(st, target, true);
   const ImplicitNames& names = implicitNames();
+  // $args takes the argument vector itself; the bindings after it read the arguments from
+  // there, before the body can change that list.
+  const ValueRef argList = Value::newList(std::move(args));
+  const Args& given = argList->items();
   st.Set(names.me, targetValue);
-  st.Set(names.args, Value::newList(args));
-  st.Set(names.argc, NewInteger(static_cast<int64_t>(args.size())));
-  if (args.size() >= 2) st.Set(names.that, args[1]);
-  if (!args.empty()) st.Set(names.it, args[0]);
+  st.Set(names.args, argList);
+  st.Set(names.argc, NewInteger(static_cast<int64_t>(given.size())));
+  if (given.size() >= 2) st.Set(names.that, given[1]);
+  if (!given.empty()) st.Set(names.it, given[0]);
   st.Set(names.params, paramMap);
-  for (size_t i = 0; i < def.ParamIds.size(); ++i) st.Set(def.ParamIds[i], args[i]);
+  for (size_t i = 0; i < def.ParamIds.size(); ++i) st.Set(def.ParamIds[i], given[i]);
 
   // The body is shared with the definition, which a redefinition may drop while it runs.
   const NodeRef body = def.Body;
@@ -144,13 +148,19 @@ ValueRef call(State& st, const std::string& name, const Args& args, const Params
   return call(st, resolve(st, name), args, params, statement);
 }
 
-ValueRef call(State& st, const CallTarget& target, const Args& args, const Params& params,
-              bool statement) {
+namespace {
+
+// The one body of both call overloads: a definition gets its own argument vector (moved
+// when the caller gives it up, else copied), other commands read the caller's.
+template <class ArgVector>
+ValueRef callTarget(State& st, const CallTarget& target, ArgVector&& args, const Params& params,
+                    bool statement) {
   if (target.def) {
     // Held here: a redefinition while the body runs may drop the target's references.
     const DefinitionRef keep = target.def;
     const ValueRef nameValue = target.nameValue;
-    return callDefinition(st, target.name, nameValue, *keep, args, params);
+    return callDefinition(st, target.name, nameValue, *keep, Args(std::forward<ArgVector>(args)),
+                          params);
   }
   if (const Builtin* b = target.builtin) {
     CallFrame frame(st, b->name, false);
@@ -159,10 +169,21 @@ ValueRef call(State& st, const CallTarget& target, const Args& args, const Param
   return runExternal(st, target.name, args, statement);
 }
 
-ValueRef callNode(State& st, const Node& n, const Args& args, const Params& params,
-                  bool statement) {
+}  // namespace
+
+ValueRef call(State& st, const CallTarget& target, const Args& args, const Params& params,
+              bool statement) {
+  return callTarget(st, target, args, params, statement);
+}
+
+ValueRef call(State& st, const CallTarget& target, Args&& args, const Params& params,
+              bool statement) {
+  return callTarget(st, target, std::move(args), params, statement);
+}
+
+ValueRef callNode(State& st, const Node& n, Args&& args, const Params& params, bool statement) {
   if (!n.resolved) n.resolved = std::make_unique<ResolvedName>();
-  return call(st, n.resolved->get(st, n.T->utf8()), args, params, statement);
+  return call(st, n.resolved->get(st, n.T->utf8()), std::move(args), params, statement);
 }
 
 }  // namespace mora

@@ -64,9 +64,12 @@ ValueRef call(State& st, const std::string& name, const Args& args, const Params
 // whose body resolves the same name again); nothing of it is read once the command runs.
 ValueRef call(State& st, const CallTarget& target, const Args& args, const Params& params,
               bool statement);
+// The same for a caller that gives up its arguments: a definition keeps them as its $args.
+ValueRef call(State& st, const CallTarget& target, Args&& args, const Params& params,
+              bool statement);
 // Runs a call node's command with already evaluated arguments, resolving its name through
 // the node's own ResolvedName.
-ValueRef callNode(State& st, const Node& callNode, const Args& args, const Params& params,
+ValueRef callNode(State& st, const Node& callNode, Args&& args, const Params& params,
                   bool statement);
 
 // Counts one level of nesting (a definition call or a loaded file) for as long as it lives.

@@ -49,7 +49,7 @@ ValueRef evalPipeline(State& st, const Node& n) {
   for (size_t i = 1; i < n.L.size(); ++i) {
     PreparedCall pc = prepare_call(st, *n.L[i]);
     pc.args.insert(pc.args.begin(), current);
-    current = callNode(st, *n.L[i], pc.args, pc.params, false);
+    current = callNode(st, *n.L[i], std::move(pc.args), pc.params, false);
   }
   return current;
 }
@@ -302,7 +302,7 @@ ValueRef walk(State& st, const Node& n) {
     case NodeTag::List: return evalList(st, n);
     case NodeTag::Call: {
       PreparedCall pc = prepare_call(st, n);
-      return callNode(st, n, pc.args, pc.params, pc.statement);
+      return callNode(st, n, std::move(pc.args), pc.params, pc.statement);
     }
     case NodeTag::Pipeline: return evalPipeline(st, n);
     case NodeTag::Use: return evalUse(st, n);
