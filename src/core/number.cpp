@@ -185,31 +185,26 @@ struct DecimalDigits {
   int exponent = 0;
 };
 
-DecimalDigits shortestDigits(double x) {
-  char buf[64];
+// The shortest round-trip digits of x in scientific form (5.65444343e+08, 1e-07): one digit,
+// the others after a point, and an exponent of at least two digits.
+std::string_view scientificText(double x, char (&buf)[64]) {
   auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
-  std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
-  size_t e = text.find('e');
-  DecimalDigits out;
-  for (char c : text.substr(0, e)) {
-    if (c != '.') out.digits += c;
-  }
-  std::string_view exp = text.substr(e + 1);
-  std::from_chars(exp.data() + (exp[0] == '+' ? 1 : 0), exp.data() + exp.size(), out.exponent);
-  return out;
+  return std::string_view(buf, static_cast<size_t>(res.ptr - buf));
 }
 
-std::string exponentForm(const DecimalDigits& d) {
-  std::string out(1, d.digits[0]);
-  if (d.digits.size() > 1) {
-    out += '.';
-    out.append(d.digits, 1);
+int scientificExponent(std::string_view text) {
+  std::string_view exp = text.substr(text.find('e') + 1);
+  int exponent = 0;
+  std::from_chars(exp.data() + (exp[0] == '+' ? 1 : 0), exp.data() + exp.size(), exponent);
+  return exponent;
+}
+
+DecimalDigits shortestDigits(std::string_view text, int exponent) {
+  DecimalDigits out;
+  for (char c : text.substr(0, text.find('e'))) {
+    if (c != '.') out.digits += c;
   }
-  int e = d.exponent;
-  out += e < 0 ? "e-" : "e+";
-  int magnitude = std::abs(e);
-  if (magnitude < 10) out += '0';
-  out += std::to_string(magnitude);
+  out.exponent = exponent;
   return out;
 }
 
@@ -237,6 +232,51 @@ std::optional<double> parseShortInteger(std::string_view text) {
   return negative ? -value : value;
 }
 
+// Plain decimal texts of up to 15 significant digits with a small power of ten, such as the
+// exponent forms this system writes (5.65444343e+08): the digits make an exact integer and
+// the power of ten is exact too, so one multiplication or division rounds correctly.
+std::optional<double> parseShortDecimal(std::string_view text) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr int kMaxPower = 22;
+  size_t pos = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++pos;
+  int64_t mantissa = 0;
+  int digits = 0, fractionDigits = 0;
+  bool point = false;
+  for (; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    if (isDecimalDigit(c)) {
+      if (++digits > 15) return std::nullopt;
+      mantissa = mantissa * 10 + (c - '0');
+      if (point) ++fractionDigits;
+    } else if (c == '.' && !point && digits > 0) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0 || (point && fractionDigits == 0)) return std::nullopt;
+  int exponent = 0;
+  if (pos < text.size()) {
+    if (text[pos] != 'e' || text.size() - pos < 3 || text.size() - pos > 5) return std::nullopt;
+    const bool negativeExponent = text[pos + 1] == '-';
+    if (!negativeExponent && text[pos + 1] != '+') return std::nullopt;
+    for (pos += 2; pos < text.size(); ++pos) {
+      if (!isDecimalDigit(text[pos])) return std::nullopt;
+      exponent = exponent * 10 + (text[pos] - '0');
+    }
+    if (negativeExponent) exponent = -exponent;
+  }
+  const int power = exponent - fractionDigits;
+  if (power > kMaxPower || power < -kMaxPower) return std::nullopt;
+  const auto m = static_cast<double>(mantissa);
+  const double value = power >= 0 ? m * kPowers[power] : m / kPowers[-power];
+  return negative ? -value : value;
+}
+
 // Below 1e6 an integer's shortest round-trip digits, written plainly, are its decimal text.
 constexpr double kPlainIntegerLimit = 1e6;
 
@@ -244,6 +284,7 @@ constexpr double kPlainIntegerLimit = 1e6;
 
 std::optional<double> parseNumber(std::string_view text) {
   if (auto integer = parseShortInteger(text)) return integer;
+  if (auto decimal = parseShortDecimal(text)) return decimal;
   if (auto special = parseSpecialWord(text)) return special;
   auto scanned = NumberScanner(text).scan();
   if (!scanned) return std::nullopt;
@@ -258,9 +299,12 @@ std::string formatNumber(double x) {
   if (std::fabs(x) < kPlainIntegerLimit && x == std::trunc(x)) {
     return sign + std::to_string(static_cast<int64_t>(std::fabs(x)));
   }
-  DecimalDigits d = shortestDigits(std::fabs(x));
-  bool exponential = d.exponent < -4 || d.exponent >= 6;
-  return sign + (exponential ? exponentForm(d) : plainForm(d));
+  char buf[64];
+  const std::string_view scientific = scientificText(std::fabs(x), buf);
+  const int exponent = scientificExponent(scientific);
+  // The exponent form is the scientific text itself.
+  if (exponent < -4 || exponent >= 6) return sign + std::string(scientific);
+  return sign + plainForm(shortestDigits(scientific, exponent));
 }
 
 }  // namespace mora
