@@ -48,6 +48,8 @@ check() { # what, command...
 
 check "mora is /usr/bin/mora on the PATH" test "$(command -v mora)" = /usr/bin/mora
 check "manual page installed" test -f /usr/share/man/man1/mora.1
+check "manual page formats without warnings" \
+  test -z "$(groff -man -ww -z /usr/share/man/man1/mora.1 2>&1)"
 check "guide installed" test -f /usr/share/doc/mora/guide.md
 check "examples installed" test -f /usr/share/doc/mora/examples/top-products.mora
 
