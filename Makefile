@@ -41,6 +41,7 @@ install: build
 
 # A Debian package of the same files, installed under /usr: $(BUILD)/mora_<version>_<arch>.deb.
 package: build
+	@rm -f $(BUILD)/mora_*.deb
 	@cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/mora_*.deb
 
