@@ -2,15 +2,14 @@
 # Runs one example script the way a reader would, in a fresh copy of the examples directory,
 # and compares what it printed and the files it wrote with what is kept under expected/.
 #
-#   check.sh MORA EXAMPLES_DIR NAME [ARGUMENT...]
+#   check.sh MORA EXAMPLES_DIR NAME
 #
-# NAME.mora runs with the arguments given; its standard output and error together must equal
+# NAME.mora runs without arguments; its standard output and error together must equal
 # expected/NAME.out, and every file expected/NAME/FILE must equal the FILE the script wrote.
 set -u
 mora=$1
 examples=$(cd "$2" && pwd)
 name=$3
-shift 3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,7 +18,7 @@ export TZ=UTC LC_ALL=C.UTF-8
 cp -r "$examples"/. "$work"/
 rm -rf "$work/expected"
 mkdir -p "$work/.home"
-(cd "$work" && HOME="$work/.home" "$mora" "$name.mora" "$@" </dev/null >"$work/.actual" 2>&1)
+(cd "$work" && HOME="$work/.home" "$mora" "$name.mora" </dev/null >"$work/.actual" 2>&1)
 
 status=0
 diff -u --label "expected output of $name.mora" --label actual \
