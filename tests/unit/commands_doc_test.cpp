@@ -24,6 +24,7 @@ struct DocEntry {
   std::vector<std::string> aliases;
   bool aliasesLine = false;
   std::optional<int64_t> min;
+  bool example = false;  // a ```mora block, or ```text where the output cannot be fixed
 };
 
 // The names written between backticks on a line, in order.
@@ -38,9 +39,9 @@ std::vector<std::string> backtickedNames(std::string_view line) {
   return names;
 }
 
-// Reads the entries: a "### " heading, then its "Aliases:" and "Minimum arguments:" lines
-// (anywhere before the next heading). Fenced blocks are skipped, so an example's text cannot
-// pass for an entry.
+// Reads the entries: a "### " heading, then its "Aliases:" and "Minimum arguments:" lines and
+// its example (anywhere before the next heading). The insides of fenced blocks are skipped,
+// so an example's text cannot pass for an entry.
 std::map<std::string, DocEntry> readEntries(std::istream& in) {
   std::map<std::string, DocEntry> entries;
   DocEntry* current = nullptr;
@@ -48,6 +49,7 @@ std::map<std::string, DocEntry> readEntries(std::istream& in) {
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (line.rfind("```", 0) == 0) {
+      if (!inFence && current && (line == "```mora" || line == "```text")) current->example = true;
       inFence = !inFence;
       continue;
     }
@@ -68,7 +70,7 @@ std::map<std::string, DocEntry> readEntries(std::istream& in) {
   return entries;
 }
 
-TEST(CommandsDoc, NamesEveryCommandWithItsAliasesAndMinimum) {
+TEST(CommandsDoc, NamesEveryCommandWithItsAliasesMinimumAndExample) {
   registerBuiltins();
   std::ifstream in(kReferencePath);
   ASSERT_TRUE(in) << "cannot read " << kReferencePath;
@@ -85,6 +87,7 @@ TEST(CommandsDoc, NamesEveryCommandWithItsAliasesAndMinimum) {
       continue;
     }
     if (!entry.aliasesLine) ADD_FAILURE() << name << " has no Aliases line";
+    if (!entry.example) ADD_FAILURE() << name << " has no example";
     if (entry.min != command->min) {
       ADD_FAILURE() << name << ": minimum " << entry.min.value_or(-1) << " documented, "
                     << command->min << " registered";
