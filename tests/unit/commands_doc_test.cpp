@@ -39,8 +39,14 @@ std::vector<std::string> backtickedNames(std::string_view line) {
   return names;
 }
 
-// Reads the entries: a "### " heading, then its "Aliases:" and "Minimum arguments:" lines and
-// its example (anywhere before the next heading). The insides of fenced blocks are skipped,
+// The rest of `line` after `prefix`, or nothing when it does not start so.
+std::optional<std::string_view> after(std::string_view line, std::string_view prefix) {
+  if (!line.starts_with(prefix)) return std::nullopt;
+  return line.substr(prefix.size());
+}
+
+// Reads the entries: a "### " heading, then its "Aliases:" line, "- Minimum arguments:" item
+// and example (anywhere before the next heading). The insides of fenced blocks are skipped,
 // so an example's text cannot pass for an entry.
 std::map<std::string, DocEntry> readEntries(std::istream& in) {
   std::map<std::string, DocEntry> entries;
@@ -48,23 +54,26 @@ std::map<std::string, DocEntry> readEntries(std::istream& in) {
   bool inFence = false;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
-    if (line.rfind("```", 0) == 0) {
+    if (line.starts_with("```")) {
       if (!inFence && current && (line == "```mora" || line == "```text")) current->example = true;
       inFence = !inFence;
       continue;
     }
     if (inFence) continue;
-    if (line.rfind("#", 0) == 0) current = nullptr;
-    if (line.rfind("### ", 0) == 0) {
-      const std::string name = line.substr(4);
-      if (entries.count(name)) ADD_FAILURE() << "line " << number << ": " << name << " twice";
-      current = &entries[name];
+    if (line.starts_with("#")) current = nullptr;
+    if (auto name = after(line, "### ")) {
+      if (entries.count(std::string(*name))) {
+        ADD_FAILURE() << "line " << number << ": " << *name << " twice";
+      }
+      current = &entries[std::string(*name)];
       current->line = number;
-    } else if (current && line.rfind("Aliases: ", 0) == 0) {
+    } else if (!current) {
+      continue;
+    } else if (auto aliases = after(line, "Aliases: ")) {
       current->aliasesLine = true;
-      current->aliases = backtickedNames(line);
-    } else if (current && line.rfind("Minimum arguments: ", 0) == 0) {
-      current->min = std::stoll(line.substr(19));
+      current->aliases = backtickedNames(*aliases);
+    } else if (auto min = after(line, "- Minimum arguments: ")) {
+      current->min = std::stoll(std::string(*min));
     }
   }
   return entries;
