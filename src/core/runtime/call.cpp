@@ -127,7 +127,7 @@ CallTarget resolve(State& st, const std::string& name) {
   t.name = alias == st.synonyms.end() ? name : alias->second;
   auto def = st.defs.find(t.name);
   if (def != st.defs.end()) {
-    t.def = def->second;
+    t.def = def->second.get();
     t.nameValue = Value::newString(t.name);  // string values never change, so calls share it
   } else {
     t.builtin = findBuiltin(t.name);
@@ -157,7 +157,7 @@ ValueRef callTarget(State& st, const CallTarget& target, ArgVector&& args, const
                     bool statement) {
   if (target.def) {
     // Held here: a redefinition while the body runs may drop the target's references.
-    const DefinitionRef keep = target.def;
+    const DefinitionRef keep(target.def);
     const ValueRef nameValue = target.nameValue;
     return callDefinition(st, target.name, nameValue, *keep, Args(std::forward<ArgVector>(args)),
                           params);

@@ -34,10 +34,13 @@ struct PreparedCall {
 PreparedCall prepare_call(State& st, const Node& callNode);
 
 // What a command name resolves to: a user definition, else a built-in command, else (neither
-// set) an external program; `name` is the name after run-time alias resolution.
+// set) an external program; `name` is the name after run-time alias resolution. The
+// definition is not owned: State::defs holds it for as long as the names generation the
+// target was resolved under lasts, and a call node's cache must not own the definition whose
+// body holds that node.
 struct CallTarget {
   std::string name;
-  DefinitionRef def;
+  Definition* def = nullptr;
   ValueRef nameValue;  // for a definition: the name as the value its calls bind to $me
   const Builtin* builtin = nullptr;
 };
