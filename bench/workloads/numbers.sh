@@ -1,3 +1,3 @@
 # The memory of an array of a million numbers kept in a variable.
-mapfile -t l < <(seq 0 999999)
+l=($(seq 0 999999))
 echo ${#l[@]}
