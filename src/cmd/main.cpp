@@ -8,6 +8,7 @@
 #include "cmd/modes.h"
 #include "core/runtime/state.h"
 #include "platform/big_stack.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -37,5 +38,6 @@ int runShell(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  mora::platform::restoreBrokenPipeSignal();
   return mora::platform::runWithStack(kInterpreterStack, [&] { return runShell(args); });
 }
