@@ -5,7 +5,7 @@ BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build run test test-sanitize fuzz fuzz-smoke clean
+.PHONY: all deps build run test test-sanitize install package package-check fuzz fuzz-smoke clean
 
 all: build
 
@@ -22,14 +22,33 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer; any report fails the run.
+# The same tests under AddressSanitizer (leak checking included) and UndefinedBehaviorSanitizer;
+# any report fails the run.
 test-sanitize: deps
 	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMORA_SANITIZE=ON >/dev/null
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@cd $(SAN_BUILD) && \
-	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0 \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# Installs the shell, its manual page and its documents under PREFIX; DESTDIR, when given,
+# is put in front of every installed path (for staging).
+PREFIX  ?= /usr/local
+DESTDIR ?=
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package of the same files, installed under /usr: $(BUILD)/mora_<version>_<arch>.deb.
+package: build
+	@rm -f $(BUILD)/mora_*.deb
+	@cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/mora_*.deb
+
+# Installs the package with dpkg, runs a smoke script with the installed shell, removes it again.
+package-check: package
+	@tests/package/check.sh $(BUILD)
 
 # libFuzzer targets, built with clang apart from the main build, each run for FUZZ_SECONDS.
 # New inputs collect in $(FUZZ_BUILD)/corpus/<target>, crashes in $(FUZZ_BUILD)/crashes; the

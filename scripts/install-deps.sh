@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libre2-dev libutf8proc-dev libreadline-dev
-          libgtest-dev googletest libfmt-dev rapidjson-dev)
+          libgtest-dev googletest libfmt-dev rapidjson-dev dpkg-dev groff-base)
 # Extra packages a target asks for (for example the benchmark tools), given as arguments.
 packages+=("$@")
 

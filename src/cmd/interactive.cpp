@@ -82,7 +82,7 @@ class InteractiveLoop {
   void print(const ValueRef& v) {
     if (v.get() == st_.EmptyString.get()) return;
     if (v->IsString()) {
-      if (!v->text().empty()) editor_.writeOutput(v->text() + "\n");
+      if (!v->text().empty()) editor_.writeOutput(std::string(v->text()) + "\n");
       return;
     }
     editor_.writeOutput(st_.Pretty(v) + "\n");

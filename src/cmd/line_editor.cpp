@@ -121,13 +121,15 @@ int interruptLine(int /*count*/, int /*key*/) {
 
 // While readline owns the terminal, Ctrl+C and Ctrl+Z arrive as keys in the order typed
 // instead of as signals: a signal would throw away the text typed before it and let Ctrl+Z
-// stop the shell before the input filter saw it. Readline's own restore brings signals back.
+// stop the shell before the input filter saw it. Ctrl+S is the forward history search, not
+// flow control. Readline's own restore brings signals and flow control back.
 void prepareTerminal(int meta) {
   rl_prep_terminal(meta);
   const int fd = fileno(rl_instream);
   termios settings;
   if (::tcgetattr(fd, &settings) != 0) return;  // input is not a terminal
   settings.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  settings.c_iflag &= ~static_cast<tcflag_t>(IXON);
   if (::tcsetattr(fd, TCSADRAIN, &settings) != 0) return;
 }
 

@@ -6,6 +6,7 @@
 
 #include "cmd/interactive.h"
 #include "cmd/modes.h"
+#include "core/runtime/gc.h"
 #include "core/runtime/state.h"
 #include "platform/big_stack.h"
 #include "platform/signals.h"
@@ -34,10 +35,31 @@ int runShell(const std::vector<std::string>& args) {
   }
 }
 
+#ifdef MORA_SANITIZE
+// Sanitizer builds also check that every container was let go: with the state gone and the
+// cycles collected, a container still alive was leaked by a missing release. (The collector
+// keeps every container reachable, so the leak checker cannot see such leaks by itself.)
+int checkContainersReleased(int status) {
+  mora::gc::collect();
+  if (mora::gc::liveObjects() == 0) return status;
+  std::fprintf(stderr, "mora: %zu containers leaked\n", mora::gc::liveObjects());
+  return 70;
+}
+#endif
+
+int runShellChecked(const std::vector<std::string>& args) {
+  const int status = runShell(args);
+#ifdef MORA_SANITIZE
+  return checkContainersReleased(status);
+#else
+  return status;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   mora::platform::restoreBrokenPipeSignal();
-  return mora::platform::runWithStack(kInterpreterStack, [&] { return runShell(args); });
+  return mora::platform::runWithStack(kInterpreterStack, [&] { return runShellChecked(args); });
 }

@@ -15,14 +15,14 @@ class RefCounted {
   RefCounted& operator=(const RefCounted&) { return *this; }
 
   void retain() const { ++refs_; }
+  // Drops one reference; true when it was the last, and the owner must delete the object.
+  bool dropRef() const { return --refs_ == 0; }
   uint32_t refCount() const { return refs_; }
 
  protected:
   ~RefCounted() = default;
 
  private:
-  template <class T>
-  friend class Ref;
   mutable uint32_t refs_ = 0;
 };
 
@@ -62,7 +62,7 @@ class Ref {
 
  private:
   void release() {
-    if (p_ && --p_->refs_ == 0) delete p_;
+    if (p_ && p_->dropRef()) delete p_;
     p_ = nullptr;
   }
   T* p_ = nullptr;

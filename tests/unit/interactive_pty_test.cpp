@@ -22,6 +22,7 @@ constexpr std::string_view kEnter = "\r";
 constexpr std::string_view kCtrlC = "\x03";
 constexpr std::string_view kCtrlD = "\x04";
 constexpr std::string_view kCtrlR = "\x12";
+constexpr std::string_view kCtrlS = "\x13";
 constexpr std::string_view kCtrlZ = "\x1a";
 constexpr std::string_view kArrowUp = "\x1b[A";
 
@@ -179,6 +180,24 @@ TEST_F(InteractiveShell, HistorySurvivesARestartAndIsSearchedIgnoringCase) {
   ASSERT_TRUE(shell->expect("33\n"));
   ASSERT_TRUE(shell->expect(kPrompt));
   enter(*shell, "$_:2", "33\n");
+}
+
+// The terminal starts with flow control on, under which Ctrl+S would stop all output instead.
+TEST_F(InteractiveShell, CtrlSSearchesForwardAfterCtrlR) {
+  auto shell = start();
+  enter(*shell, "Add 1 100", "101\n");
+  enter(*shell, "Add 2 100", "102\n");
+  shell->send(kCtrlR);
+  ASSERT_TRUE(shell->expect("(reverse-i-search)`"));
+  // Back to the older match, then forward again to the newer one, which runs.
+  shell->send("100");
+  shell->send(kCtrlR);
+  shell->send(kCtrlS);
+  ASSERT_TRUE(shell->expect("(i-search)`"));
+  shell->send(kEnter);
+  ASSERT_TRUE(shell->expect("102\n"));
+  ASSERT_TRUE(shell->expect(kPrompt));
+  enter(*shell, "$_:4", "102\n");
 }
 
 TEST_F(InteractiveShell, SearchAbortedWithCtrlGKeepsTheTypedLine) {

@@ -69,6 +69,27 @@ TEST(Value, KindsAndPayloads) {
   EXPECT_EQ(b->entries().size(), 1u);
 }
 
+// Short texts are kept inside the value and long ones apart; both must give back every byte,
+// NUL bytes included, and read as numbers alike.
+TEST(Value, TextsOfEveryLengthKeepTheirBytes) {
+  const std::string nul("a\0b", 3);
+  const std::vector<std::string> texts = {
+      "", "7", nul, std::string(16, 'x'), std::string(17, 'y'), std::string(15, '\0') + "z",
+      "0.30000000000000004", "1234567890123456", std::string(100000, 'q')};
+  for (const std::string& t : texts) {
+    for (const ValueRef& v : {Value::newString(t), Value::newString(std::string_view(t)),
+                              Value::newString(std::string(t))}) {
+      EXPECT_EQ(v->text(), t) << t.size();
+      EXPECT_EQ(v->ToString(), t);
+      EXPECT_EQ(v->IsEmpty(), t.empty());
+    }
+  }
+  EXPECT_DOUBLE_EQ(Value::newString("0.30000000000000004")->ToNumber(), 0.30000000000000004);
+  EXPECT_EQ(Value::newString("1234567890123456")->ToInteger(), 1234567890123456);
+  EXPECT_EQ(Value::newString("12345678901234567")->ToInteger(), 12345678901234568);
+  EXPECT_FALSE(Value::newString(nul)->IsNumeric());
+}
+
 TEST(Value, NewNumberWritesTheNumberText) {
   struct Case {
     double value;

@@ -151,7 +151,7 @@ ValueRef evalForeach(State& st, const Node& n) {
       break;
     }
     case ValueTag::String: {
-      const std::string text = coll->text();
+      const std::string_view text = coll->text();
       for (size_t i = 0, len; i < text.size(); i += len) {
         std::string ch;
         appendUtf8(ch, decodeUtf8At(text, i, len));

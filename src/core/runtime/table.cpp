@@ -68,4 +68,14 @@ void Table::SetCell(int64_t col, int64_t row, const ValueRef& v) {
   Data[static_cast<size_t>(row * W + col)] = v;
 }
 
+void Table::forEachValue(ValueVisitor& visitor) {
+  for (const ValueRef& v : Data) visitor.visit(*v);
+}
+
+void Table::takeValues(std::vector<ValueRef>& out) {
+  for (ValueRef& v : Data) out.push_back(std::move(v));
+  Data.clear();
+  H = 0;
+}
+
 }  // namespace mora

@@ -13,7 +13,7 @@ namespace mora {
 
 class State;
 
-struct Table : RefCounted {
+struct Table : GcObject {
   int64_t W = 0;
   int64_t H = 0;
   std::vector<std::string> Head;  // column names, lower case
@@ -34,6 +34,9 @@ struct Table : RefCounted {
 
   // The table drawn as text (what ToString of a table value gives).
   std::string Render() const;
+
+  void forEachValue(ValueVisitor& visitor) override;
+  void takeValues(std::vector<ValueRef>& out) override;
 };
 
 // Column names are stored lower-cased by the Unicode mapping; invalid bytes become U+FFFD.

@@ -1,6 +1,8 @@
 #include "core/runtime/value.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/number.h"
@@ -73,22 +75,128 @@ void registerFormatterName(std::string_view name) {
   if (formatterIndex(name) < 0) formatterNames().emplace_back(name);
 }
 
-ValueRef Value::newString(std::string text) {
-  return make<Value>(Payload(std::in_place_index<0>, std::move(text)));
+// Values are the most numerous objects by far; a free list of equal blocks carved from large
+// chunks saves the allocator's per-block header and keeps them dense. Sanitizer builds use the
+// ordinary allocator so that use after free stays detectable.
+#ifdef MORA_SANITIZE
+void* Value::operator new(size_t size) { return ::operator new(size); }
+void Value::operator delete(void* p) { ::operator delete(p); }
+#else
+namespace {
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+class ValuePool {
+ public:
+  void* take() {
+    if (!free_) refill();
+    FreeBlock* b = free_;
+    free_ = b->next;
+    return b;
+  }
+  void give(void* p) {
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = free_;
+    free_ = b;
+  }
+
+ private:
+  static constexpr size_t kBlocksPerChunk = 2048;
+  void refill() {
+    auto* chunk = static_cast<char*>(::operator new(sizeof(Value) * kBlocksPerChunk));
+    for (size_t i = kBlocksPerChunk; i-- > 0;) give(chunk + i * sizeof(Value));
+  }
+  FreeBlock* free_ = nullptr;
+};
+
+ValuePool& valuePool() {
+  static ValuePool* pool = new ValuePool;  // never destroyed: values may outlive statics
+  return *pool;
 }
 
+}  // namespace
+
+void* Value::operator new(size_t size) { return valuePool().take(); }
+void Value::operator delete(void* p) { valuePool().give(p); }
+#endif
+
+static_assert(sizeof(Value) == 32, "values are meant to fill a 32-byte block");
+
+void Value::storeSmallText(std::string_view text) {
+  textSize_ = static_cast<uint8_t>(text.size());
+  if (!text.empty()) std::memcpy(body_.small, text.data(), text.size());
+}
+
+Value::Value(std::string_view text) : tag_(ValueTag::String) {
+  if (text.size() <= kSmallText) {
+    storeSmallText(text);
+  } else {
+    textSize_ = kLargeText;
+    body_.large = new std::string(text);
+  }
+}
+
+Value::Value(std::string&& text) : tag_(ValueTag::String) {
+  if (text.size() <= kSmallText) {
+    storeSmallText(text);
+  } else {
+    textSize_ = kLargeText;
+    body_.large = new std::string(std::move(text));
+  }
+}
+
+Value::Value(ValueTag tag, GcObject* container) : tag_(tag) {
+  body_.box.obj = container;
+  body_.box.gcEpoch = 0;
+  body_.box.gcReached = false;
+  container->retain();
+}
+
+Value::~Value() {
+  if (tag_ != ValueTag::String) {
+    if (body_.box.obj->dropRef()) delete body_.box.obj;
+  } else if (textSize_ == kLargeText) {
+    delete body_.large;
+  }
+}
+
+ValueRef Value::newString(std::string text) { return make<Value>(std::move(text)); }
+
+ValueRef Value::newString(std::string_view text) { return make<Value>(text); }
+
 ValueRef Value::newList(std::vector<ValueRef> items) {
-  return make<Value>(Payload(std::in_place_index<1>, std::move(items)));
+  auto list = make<ListObj>(std::move(items));
+  return make<Value>(ValueTag::List, list.get());
 }
 
 ValueRef Value::newMap() { return newMap(make<MapObj>()); }
 
-ValueRef Value::newMap(MapRef map) {
-  return make<Value>(Payload(std::in_place_index<2>, std::move(map)));
+ValueRef Value::newMap(MapRef map) { return make<Value>(ValueTag::Map, map.get()); }
+
+ValueRef Value::newTable(TableRef table) { return make<Value>(ValueTag::Table, table.get()); }
+
+Table& Value::table() const { return *static_cast<Table*>(body_.box.obj); }
+
+TableRef Value::tableRef() const { return TableRef(&table()); }
+
+void ListObj::forEachValue(ValueVisitor& visitor) {
+  for (const ValueRef& v : items) visitor.visit(*v);
 }
 
-ValueRef Value::newTable(TableRef table) {
-  return make<Value>(Payload(std::in_place_index<3>, std::move(table)));
+void ListObj::takeValues(std::vector<ValueRef>& out) {
+  for (ValueRef& v : items) out.push_back(std::move(v));
+  items.clear();
+}
+
+void MapObj::forEachValue(ValueVisitor& visitor) {
+  for (const auto& [key, v] : entries) visitor.visit(*v);
+}
+
+void MapObj::takeValues(std::vector<ValueRef>& out) {
+  for (auto& [key, v] : entries) out.push_back(std::move(v));
+  entries.clear();
 }
 
 std::string_view Value::formatter() const { return formatterNames()[formatter_]; }
@@ -111,7 +219,7 @@ bool Value::IsEmpty() const {
 void Value::cacheNumber() const {
   if (numberState_ != static_cast<uint8_t>(NumberState::Unknown)) return;
   std::optional<double> n = parseNumber(text());
-  number_ = n.value_or(0);
+  aux_.number = n.value_or(0);
   numberState_ = static_cast<uint8_t>(n ? NumberState::Number : NumberState::NotNumber);
 }
 
@@ -122,7 +230,7 @@ bool Value::IsNumeric() const {
 }
 
 double Value::ToNumber() const {
-  return IsNumeric() ? number_ : std::numeric_limits<double>::quiet_NaN();
+  return IsNumeric() ? aux_.number : std::numeric_limits<double>::quiet_NaN();
 }
 
 int64_t Value::ToInteger() const {
@@ -146,16 +254,16 @@ bool Value::Equals(const Value& other) const {
   switch (tag()) {
     case ValueTag::String: return text() == other.text();
     case ValueTag::List: {
-      NestingGuard guard(this);
-      return listsEqual(items(), other.items());
+      NestingGuard guard(container());
+      return container() == other.container() || listsEqual(items(), other.items());
     }
     case ValueTag::Map: {
-      NestingGuard guard(mapRef().get());
-      return mapRef() == other.mapRef() || mapsEqual(*mapRef(), *other.mapRef());
+      NestingGuard guard(container());
+      return container() == other.container() || mapsEqual(map(), other.map());
     }
     case ValueTag::Table: {
-      NestingGuard guard(tableRef().get());
-      return tableRef() == other.tableRef() || tablesEqual(table(), other.table());
+      NestingGuard guard(container());
+      return container() == other.container() || tablesEqual(table(), other.table());
     }
   }
   return false;
@@ -163,6 +271,10 @@ bool Value::Equals(const Value& other) const {
 
 ValueRef NewNumber(double x) { return Value::newString(formatNumber(x)); }
 
-ValueRef NewInteger(int64_t n) { return Value::newString(std::to_string(n)); }
+ValueRef NewInteger(int64_t n) {
+  char buf[24];
+  const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
+  return Value::newString(std::string_view(buf, static_cast<size_t>(end - buf)));
+}
 
 }  // namespace mora

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <variant>
 #include <vector>
 
 #include "core/rc.h"
+#include "core/runtime/gc.h"
 
 namespace mora {
 
@@ -21,35 +21,67 @@ struct Table;
 using ValueRef = Ref<Value>;
 using TableRef = Ref<Table>;
 
+// The items of a list value.
+struct ListObj : GcObject {
+  std::vector<ValueRef> items;
+
+  ListObj() = default;
+  explicit ListObj(std::vector<ValueRef> v) : items(std::move(v)) {}
+  void forEachValue(ValueVisitor& visitor) override;
+  void takeValues(std::vector<ValueRef>& out) override;
+};
+
 // The map object a Map value holds; variable scopes are the same kind of object, so the global
 // scope can be handed out as a Map value.
-struct MapObj : RefCounted {
+struct MapObj : GcObject {
   std::unordered_map<std::string, ValueRef> entries;
+
+  void forEachValue(ValueVisitor& visitor) override;
+  void takeValues(std::vector<ValueRef>& out) override;
 };
 using MapRef = Ref<MapObj>;
 
+// A value is 32 bytes: the reference count, four bytes of kind and flags, and a 24-byte body.
+// Strings of up to 16 bytes live inside the body, longer ones in a std::string of their own;
+// the body's last 8 bytes cache the number a string's text reads as. A list, map or table
+// value points at its container object and lends the rest of the body to the cycle collector.
+// Values come from a pool of fixed-size blocks, so a list of a million numbers costs a block
+// and a pointer per number.
 class Value : public RefCounted {
  public:
   static ValueRef newString(std::string text);
+  static ValueRef newString(std::string_view text);
+  static ValueRef newString(const char* text) { return newString(std::string_view(text)); }
   static ValueRef newList(std::vector<ValueRef> items = {});
   static ValueRef newMap();
   static ValueRef newMap(MapRef map);
   static ValueRef newTable(TableRef table);
 
-  ValueTag tag() const { return static_cast<ValueTag>(payload_.index()); }
-  bool IsString() const { return tag() == ValueTag::String; }
-  bool IsList() const { return tag() == ValueTag::List; }
-  bool IsMap() const { return tag() == ValueTag::Map; }
-  bool IsTable() const { return tag() == ValueTag::Table; }
+  ~Value();
+  Value(const Value&) = delete;
+  Value& operator=(const Value&) = delete;
+  static void* operator new(size_t size);
+  static void operator delete(void* p);
+
+  ValueTag tag() const { return tag_; }
+  bool IsString() const { return tag_ == ValueTag::String; }
+  bool IsList() const { return tag_ == ValueTag::List; }
+  bool IsMap() const { return tag_ == ValueTag::Map; }
+  bool IsTable() const { return tag_ == ValueTag::Table; }
 
   // Payload access; each requires the matching kind. String texts never change.
-  const std::string& text() const { return std::get<std::string>(payload_); }
-  std::vector<ValueRef>& items() { return std::get<std::vector<ValueRef>>(payload_); }
-  const std::vector<ValueRef>& items() const { return std::get<std::vector<ValueRef>>(payload_); }
-  const MapRef& mapRef() const { return std::get<MapRef>(payload_); }
-  std::unordered_map<std::string, ValueRef>& entries() const { return mapRef()->entries; }
-  const TableRef& tableRef() const { return std::get<TableRef>(payload_); }
-  Table& table() const { return *tableRef(); }
+  std::string_view text() const {
+    return textSize_ == kLargeText ? std::string_view(*body_.large)
+                                   : std::string_view(body_.small, textSize_);
+  }
+  std::vector<ValueRef>& items() const { return static_cast<ListObj*>(body_.box.obj)->items; }
+  MapObj& map() const { return *static_cast<MapObj*>(body_.box.obj); }
+  MapRef mapRef() const { return MapRef(&map()); }
+  std::unordered_map<std::string, ValueRef>& entries() const { return map().entries; }
+  Table& table() const;
+  TableRef tableRef() const;
+  // The container object of a list, map or table value: what identifies it as the same one.
+  const GcObject* container() const { return body_.box.obj; }
 
   // The display formatter's name ("" for none). Only registered names are stored.
   std::string_view formatter() const;
@@ -72,17 +104,37 @@ class Value : public RefCounted {
   bool Equals(const Value& other) const;
 
  private:
-  using Payload = std::variant<std::string, std::vector<ValueRef>, MapRef, TableRef>;
-  explicit Value(Payload p) : payload_(std::move(p)) {}
+  friend class Collector;
+  static constexpr uint8_t kSmallText = 16;
+  static constexpr uint8_t kLargeText = 0xFF;
+
+  explicit Value(std::string_view text);
+  explicit Value(std::string&& text);
+  Value(ValueTag tag, GcObject* container);
   template <class T, class... A>
   friend Ref<T> make(A&&...);
 
   void cacheNumber() const;
+  void storeSmallText(std::string_view text);
 
-  Payload payload_;
-  uint8_t formatter_ = 0;             // index into the formatter names; 0 for none
-  mutable uint8_t numberState_ = 0;   // strings: 0 unknown, 1 a number, 2 not a number
-  mutable double number_ = 0;
+  ValueTag tag_;
+  uint8_t formatter_ = 0;            // index into the formatter names; 0 for none
+  mutable uint8_t numberState_ = 0;  // strings: 0 unknown, 1 a number, 2 not a number
+  uint8_t textSize_ = 0;             // strings: the inline length, or kLargeText
+  union Body {
+    char small[kSmallText];
+    std::string* large;
+    struct {
+      GcObject* obj;
+      uint32_t gcEpoch;  // the collection that last counted this value
+      bool gcReached;
+    } box;
+  } body_;
+  union Aux {
+    double number;    // strings: the cached number
+    int64_t gcRefs;   // containers: the collector's count
+  };
+  mutable Aux aux_{};
 };
 
 // NewNumber: a new string value holding the number text of x.

@@ -58,7 +58,7 @@ void appendTableHead(std::string& out, const Table& t) {
 void appendValue(std::string& out, const Value& v, TextForm form);
 
 void appendList(std::string& out, const Value& v) {
-  NestingGuard guard(&v);
+  NestingGuard guard(v.container());
   out += '[';
   bool first = true;
   for (const ValueRef& item : v.items()) {
@@ -70,7 +70,7 @@ void appendList(std::string& out, const Value& v) {
 }
 
 void appendMap(std::string& out, const Value& v) {
-  NestingGuard guard(v.mapRef().get());
+  NestingGuard guard(v.container());
   out += '{';
   bool first = true;
   for (const auto& [key, item] : v.entries()) {
@@ -88,7 +88,7 @@ void appendTable(std::string& out, const Value& v, TextForm form) {
     appendTableHead(out, v.table());
     return;
   }
-  NestingGuard guard(v.tableRef().get());
+  NestingGuard guard(v.container());
   out += v.table().Render();
 }
 
@@ -116,7 +116,7 @@ std::string textOf(const Value& v, TextForm form) {
 }  // namespace
 
 std::string Value::ToString() const {
-  if (IsString()) return text();
+  if (IsString()) return std::string(text());
   return textOf(*this, TextForm::Plain);
 }
 

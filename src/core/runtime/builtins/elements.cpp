@@ -103,7 +103,7 @@ ValueRef cmdGetElement(State& st, const Args& args, const Params& params) {
   }
   switch (v->tag()) {
     case ValueTag::String: {
-      const std::string& text = v->text();
+      const std::string_view text = v->text();
       auto i = resolveIndex(argInteger(key), static_cast<int64_t>(text.size()));
       if (i) return Value::newString(characterAtByte(text, static_cast<size_t>(*i)));
       break;

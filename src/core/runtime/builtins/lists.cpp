@@ -103,8 +103,8 @@ std::vector<ValueRef> sliceItems(const std::vector<ValueRef>& items, size_t from
                                items.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
-ValueRef newStringOrEmpty(State& st, std::string text) {
-  return text.empty() ? st.EmptyString : Value::newString(std::move(text));
+ValueRef newStringOrEmpty(State& st, std::string_view text) {
+  return text.empty() ? st.EmptyString : Value::newString(text);
 }
 
 // A count clamped into 0..length.
@@ -121,7 +121,7 @@ ValueRef cmdTake(State& st, const Args& args, const Params&) {
   }
   if (!v->IsString()) st.fail("this value is not sliceable");
   if (n < 1) return st.EmptyString;
-  const std::string& text = v->text();
+  const std::string_view text = v->text();
   return newStringOrEmpty(st, text.substr(0, clampCount(n, text.size())));
 }
 
@@ -134,7 +134,7 @@ ValueRef cmdDrop(State& st, const Args& args, const Params&) {
   }
   if (!v->IsString()) st.fail("this value is not sliceable");
   if (n < 1) return v;
-  const std::string& text = v->text();
+  const std::string_view text = v->text();
   return newStringOrEmpty(st, text.substr(clampCount(n, text.size())));
 }
 

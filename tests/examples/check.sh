@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs one example script the way a reader would, in a fresh copy of the examples directory,
+# and compares what it printed and the files it wrote with what is kept under expected/.
+#
+#   check.sh MORA EXAMPLES_DIR NAME
+#
+# NAME.mora runs without arguments; its standard output and error together must equal
+# expected/NAME.out, and every file expected/NAME/FILE must equal the FILE the script wrote.
+set -u
+mora=$1
+examples=$(cd "$2" && pwd)
+name=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TZ=UTC LC_ALL=C.UTF-8
+
+cp -r "$examples"/. "$work"/
+rm -rf "$work/expected"
+mkdir -p "$work/.home"
+(cd "$work" && HOME="$work/.home" "$mora" "$name.mora" </dev/null >"$work/.actual" 2>&1)
+
+status=0
+diff -u --label "expected output of $name.mora" --label actual \
+  "$examples/expected/$name.out" "$work/.actual" || status=1
+for want in "$examples/expected/$name"/*; do
+  [ -e "$want" ] || continue
+  file=$(basename "$want")
+  diff -u --label "expected $file" --label "written $file" "$want" "$work/$file" || status=1
+done
+exit $status
