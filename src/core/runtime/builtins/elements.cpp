@@ -172,7 +172,7 @@ ValueRef cmdHasElement(State& st, const Args& args, const Params&) {
 // Ranges beyond this many members would exhaust memory long before they were filled.
 constexpr uint64_t kMaxRangeSize = uint64_t{1} << 31;
 // What one member costs, value and list slot together; a range may fill half the memory.
-constexpr uint64_t kRangeMemberBytes = 96;
+constexpr uint64_t kRangeMemberBytes = 48;
 
 bool rangeTooLarge(uint64_t count) {
   return count > kMaxRangeSize || count > platform::physicalMemory() / 2 / kRangeMemberBytes;
