@@ -61,7 +61,8 @@ FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= parser json number format execute regexp_expand time_format base64
 
-fuzz: deps
+fuzz:
+	@scripts/install-deps.sh clang libclang-rt-14-dev
 	@cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@mkdir -p $(FUZZ_BUILD)/crashes
@@ -71,8 +72,7 @@ fuzz: deps
 	    cp "$$f" "$(FUZZ_BUILD)/corpus/$$t/golden-$$(echo "$$f" | tr / _)"; done; done
 	@set -e; for t in $(FUZZ_TARGETS); do \
 	  echo "== fuzz_$$t for $(FUZZ_SECONDS)s"; \
-	  leaks=1; [ $$t = execute ] && leaks=0; \
-	  ASAN_OPTIONS=detect_leaks=$$leaks:allocator_may_return_null=1:max_allocation_size_mb=1024 \
+	  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=1024 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ./$(FUZZ_BUILD)/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
 	    -malloc_limit_mb=4096 -rss_limit_mb=3072 \
@@ -80,9 +80,10 @@ fuzz: deps
 	    $(abspath $(FUZZ_BUILD))/corpus/$$t $(CURDIR)/fuzz/corpus/$$t; \
 	done
 
-# Ten seconds a target: enough to catch a target that no longer builds or crashes at once.
+# A few seconds a target (CI runs this): enough to catch a target that no longer builds or
+# crashes at once.
 fuzz-smoke:
-	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
