@@ -61,31 +61,36 @@ package-check: package
 # New inputs collect in $(FUZZ_BUILD)/corpus/<target>, crashes in $(FUZZ_BUILD)/crashes; the
 # seeds are fuzz/corpus/<target> and, for the parser and the interpreter, the golden scripts.
 # Paths are absolute because fuzz_execute works in a temporary directory of its own.
+# Requests above 1 GiB fail inside the program (as its "out of memory"), before libFuzzer's own
+# limit on one allocation would call them a crash; leaks are looked for except in the
+# interpreter, whose self-containing values are not reclaimed yet.
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
-# fuzz_execute is left out until its sandbox also keeps the file commands inside its temporary
-# directory: the fuzzer may write any program, `rm / :All` included.
-FUZZ_TARGETS ?= parser json number format
+FUZZ_TARGETS ?= parser json number format execute regexp_expand time_format base64
 
-fuzz: deps
+fuzz:
+	@scripts/install-deps.sh clang libclang-rt-14-dev
 	@cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@mkdir -p $(FUZZ_BUILD)/crashes
 	@for t in $(FUZZ_TARGETS); do mkdir -p $(FUZZ_BUILD)/corpus/$$t; done
 	@for t in $(filter parser execute,$(FUZZ_TARGETS)); do \
-	  find tests/golden -name '*.mora' | while read -r f; do \
+	  find tests/golden -name '*.mora' -not -path '*/reliability/*' | while read -r f; do \
 	    cp "$$f" "$(FUZZ_BUILD)/corpus/$$t/golden-$$(echo "$$f" | tr / _)"; done; done
 	@set -e; for t in $(FUZZ_TARGETS); do \
 	  echo "== fuzz_$$t for $(FUZZ_SECONDS)s"; \
-	  ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 \
+	  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=1024 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ./$(FUZZ_BUILD)/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
+	    -malloc_limit_mb=4096 -rss_limit_mb=3072 \
 	    -artifact_prefix=$(abspath $(FUZZ_BUILD))/crashes/$$t- -print_final_stats=1 -close_fd_mask=1 \
 	    $(abspath $(FUZZ_BUILD))/corpus/$$t $(CURDIR)/fuzz/corpus/$$t; \
 	done
 
+# A few seconds a target (CI runs this): enough to catch a target that no longer builds or
+# crashes at once.
 fuzz-smoke:
-	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

@@ -1,7 +1,11 @@
 // Any bytes run as a program in a fresh interpreter state. The fuzz build starts no external
-// program and bounds the steps of each run; the process works in a temporary directory of its
-// own so that whatever the programs write lands there; give it absolute corpus and artifact
-// paths, since it leaves the directory it was started in before libFuzzer uses them.
+// program, changes no environment variable and bounds the steps of each run; its file layer
+// refuses every path outside a temporary directory of its own, which each run starts in and
+// finds empty. Give it absolute corpus and artifact paths, since it leaves the directory it
+// was started in before libFuzzer uses them.
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -17,6 +21,9 @@
 #include "core/runtime/state.h"
 #include "core/utf8.h"
 #include "platform/big_stack.h"
+#include "platform/fs.h"
+#include "platform/path.h"
+#include "platform/sandbox.h"
 
 namespace {
 
@@ -24,18 +31,42 @@ namespace {
 // definition calls and nesting are sized for.
 constexpr size_t kInterpreterStack = size_t{1} << 30;
 
-void enterScratchDirectory() {
+[[noreturn]] void giveUp(const char* what) {
+  std::perror(what);
+  std::abort();
+}
+
+// The directory every path of a program must stay in, resolved so that its text is where it
+// leads. Read-Input finds end of input rather than waiting for a terminal.
+std::string makeSandbox() {
   char dir[] = "/tmp/mora-fuzz-XXXXXX";
-  if (!::mkdtemp(dir) || ::chdir(dir) != 0 || ::setenv("HOME", dir, 1) != 0) {
-    std::perror("setting up the scratch directory");
-    std::abort();
-  }
+  char resolved[PATH_MAX];
+  if (!::mkdtemp(dir) || !::realpath(dir, resolved)) giveUp("making the sandbox");
+  if (::setenv("HOME", resolved, 1) != 0) giveUp("setting HOME");
+  const int null = ::open("/dev/null", O_RDONLY);
+  if (null < 0 || ::dup2(null, STDIN_FILENO) < 0) giveUp("opening /dev/null");
+  ::close(null);
+  return resolved;
+}
+
+const std::string& sandbox() {
+  static const std::string root = makeSandbox();
+  return root;
+}
+
+// What one run left behind must not change how the next one behaves.
+void emptySandbox() {
+  if (::chdir(sandbox().c_str()) != 0) giveUp("entering the sandbox");
+  auto names = mora::platform::listNames(sandbox());
+  if (!names) return;
+  for (const std::string& name : names.value())
+    (void)mora::platform::removePath(mora::platform::childPath(sandbox(), name), true);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  enterScratchDirectory();
+  mora::platform::confineTo(sandbox());
   return 0;
 }
 
@@ -45,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return mora::platform::runWithStack(kInterpreterStack, [&] {
     std::unique_ptr<mora::State> st = mora::NewState();
     mora::resetFuzzWalkBudget();
+    emptySandbox();
     try {
       st->Execute(source);
     } catch (const mora::QuitRequest&) {

@@ -9,6 +9,7 @@
 #include "core/runtime/gc.h"
 #include "core/runtime/state.h"
 #include "platform/big_stack.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -59,5 +60,6 @@ int runShellChecked(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  mora::platform::restoreBrokenPipeSignal();
   return mora::platform::runWithStack(kInterpreterStack, [&] { return runShellChecked(args); });
 }

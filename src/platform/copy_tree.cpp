@@ -10,6 +10,7 @@
 #include "platform/fd_io.h"
 #include "platform/fs.h"
 #include "platform/path.h"
+#include "platform/sandbox.h"
 
 namespace mora::platform {
 
@@ -96,6 +97,8 @@ HostStatus copyEntry(const std::string& source, const FileInfo& info, const std:
 }  // namespace
 
 HostStatus copyTree(const std::string& source, const std::string& target) {
+  if (auto err = guardPath("copy", source)) return err;
+  if (auto err = guardPath("copy", target)) return err;
   auto info = fileInfo(source, false);
   if (!info) return HostError{info.error()};
   return copyEntry(source, info.value(), target);

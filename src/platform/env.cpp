@@ -7,6 +7,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "platform/sandbox.h"
+
 namespace mora::platform {
 
 std::optional<std::string> getEnv(const std::string& name) {
@@ -16,6 +18,10 @@ std::optional<std::string> getEnv(const std::string& name) {
 }
 
 HostStatus setEnv(const std::string& name, const std::string& value) {
+  if (auto err = refuseInSandbox("setenv", name)) return err;
+  // The system would read a NUL byte as the end and set another variable or value.
+  const bool hasNul = name.find('\0') != std::string::npos || value.find('\0') != std::string::npos;
+  if (hasNul) return systemError("setenv", name, EINVAL);
   if (::setenv(name.c_str(), value.c_str(), 1) != 0) return systemError("setenv", name, errno);
   return std::nullopt;
 }
@@ -63,6 +69,7 @@ HostResult<std::string> currentDirectory() {
 }
 
 HostStatus changeDirectory(const std::string& path) {
+  if (auto err = guardPath("chdir", path)) return err;
   if (::chdir(path.c_str()) != 0) return systemError("chdir", path, errno);
   return std::nullopt;
 }

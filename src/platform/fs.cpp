@@ -10,6 +10,7 @@
 
 #include "platform/fd_io.h"
 #include "platform/path.h"
+#include "platform/sandbox.h"
 
 namespace mora::platform {
 
@@ -32,6 +33,7 @@ uint32_t modeWord(unsigned posixMode) {
 }
 
 HostResult<std::string> readFile(const std::string& path) {
+  if (auto err = guardPath("open", path)) return *err;
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return systemError("open", path, errno);
   std::string bytes;
@@ -43,6 +45,7 @@ HostResult<std::string> readFile(const std::string& path) {
 }
 
 HostStatus writeFile(const std::string& path, std::string_view bytes, unsigned perm, bool append) {
+  if (auto err = guardPath("open", path)) return err;
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   UniqueFd fd(::open(path.c_str(), flags, perm));
   if (!fd.valid()) return systemError("open", path, errno);
@@ -67,6 +70,7 @@ FileInfo describe(const std::string& path, const struct stat& st) {
 }  // namespace
 
 HostResult<std::vector<std::string>> listNames(const std::string& path) {
+  if (auto err = guardPath("open", path)) return *err;
   DIR* dir = ::opendir(path.c_str());
   if (!dir) return systemError("open", path, errno);
   std::vector<std::string> names;
@@ -88,6 +92,7 @@ HostResult<std::vector<std::string>> listNames(const std::string& path) {
 }
 
 HostResult<FileInfo> fileInfo(const std::string& path, bool followLinks) {
+  if (auto err = guardPath(followLinks ? "stat" : "lstat", path)) return *err;
   struct stat st{};
   int rc = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
   if (rc != 0) return systemError(followLinks ? "stat" : "lstat", path, errno);
@@ -95,6 +100,7 @@ HostResult<FileInfo> fileInfo(const std::string& path, bool followLinks) {
 }
 
 HostResult<std::optional<FileInfo>> existingFileInfo(const std::string& path) {
+  if (auto err = guardPath("stat", path)) return *err;
   struct stat st{};
   if (::stat(path.c_str(), &st) == 0) return std::optional<FileInfo>(describe(path, st));
   if (errno == ENOENT || errno == ENOTDIR) return std::optional<FileInfo>();
@@ -115,11 +121,13 @@ HostResult<std::vector<FileInfo>> listDirectory(const std::string& path) {
 }
 
 HostStatus makeDirectory(const std::string& path, unsigned perm) {
+  if (auto err = guardPath("mkdir", path)) return err;
   if (::mkdir(path.c_str(), perm) != 0) return systemError("mkdir", path, errno);
   return std::nullopt;
 }
 
 HostStatus makeDirectories(const std::string& path, unsigned perm) {
+  if (auto err = guardPath("mkdir", path)) return err;
   struct stat st{};
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return std::nullopt;
@@ -136,6 +144,8 @@ HostStatus makeDirectories(const std::string& path, unsigned perm) {
 }
 
 HostStatus renamePath(const std::string& from, const std::string& to) {
+  if (auto err = guardPath("rename", from)) return err;
+  if (auto err = guardPath("rename", to)) return err;
   if (::rename(from.c_str(), to.c_str()) != 0) return systemError("rename", from, to, errno);
   return std::nullopt;
 }
@@ -177,6 +187,7 @@ HostStatus removeTree(const std::string& path) {
 }  // namespace
 
 HostStatus removePath(const std::string& path, bool recursive) {
+  if (auto err = guardPath("remove", path)) return err;
   return recursive ? removeTree(path) : removeOne(path);
 }
 

@@ -7,6 +7,7 @@
 #include "core/utf8.h"
 #include "platform/fs.h"
 #include "platform/path.h"
+#include "platform/sandbox.h"
 
 namespace mora::platform {
 
@@ -174,6 +175,7 @@ HostResult<bool> matchPattern(const std::string& pattern, const std::string& nam
 }
 
 HostResult<std::vector<std::string>> expandGlob(const std::string& pattern) {
+  if (auto err = guardPath("glob", pattern)) return *err;
   std::vector<PatternItem> items;
   if (!compile(pattern, items)) return kBadPattern;
   std::vector<std::string> matches;

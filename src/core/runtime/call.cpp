@@ -13,7 +13,12 @@ namespace mora {
 
 DepthGuard::DepthGuard(State& st) : st_(st) {
   if (st_.depth >= kMaxCallDepth) {
-    st_.fail(fmt::format("maximum nesting depth of {} calls exceeded", kMaxCallDepth));
+    try {
+      st_.fail(fmt::format("maximum nesting depth of {} calls exceeded", kMaxCallDepth));
+    } catch (RtThrow& t) {
+      t.err->prefixed = true;
+      throw;
+    }
   }
   ++st_.depth;
 }

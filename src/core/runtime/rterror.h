@@ -29,6 +29,9 @@ struct RtError : RefCounted {
   RtErrorTag Tag = RtErrorTag::Plain;
   std::string Msg;  // Plain, Failure and HostError: the message
   ValueRef Val;     // ValueError and ReturnOut: the value carried
+  // Set once a failure's message has the prefix it keeps: raising it again adds none. A
+  // failure of the call-depth limit would otherwise gather one name per level it leaves.
+  bool prefixed = false;
 
   RtError(RtErrorTag tag, std::string msg, ValueRef val = nullptr)
       : Tag(tag), Msg(std::move(msg)), Val(std::move(val)) {}

@@ -141,7 +141,8 @@ ExecResult State::ExecutePath(const std::string& path) {
 }
 
 void State::panic(RtErrorRef err) {
-  if (err->Tag == RtErrorTag::Failure && !callStack.empty() && !callStack.back().empty()) {
+  if (err->Tag == RtErrorTag::Failure && !err->prefixed && !callStack.empty() &&
+      !callStack.back().empty()) {
     err->Msg = fmt::format("{}: {}", callStack.back(), err->Msg);
   }
   throw RtThrow{std::move(err)};

@@ -7,6 +7,7 @@
 #include "core/runtime/builtins/families.h"
 #include "core/runtime/state.h"
 #include "core/utf8.h"
+#include "platform/memory.h"
 
 namespace mora {
 namespace {
@@ -170,6 +171,12 @@ ValueRef cmdHasElement(State& st, const Args& args, const Params&) {
 
 // Ranges beyond this many members would exhaust memory long before they were filled.
 constexpr uint64_t kMaxRangeSize = uint64_t{1} << 31;
+// What one member costs, value and list slot together; a range may fill half the memory.
+constexpr uint64_t kRangeMemberBytes = 48;
+
+bool rangeTooLarge(uint64_t count) {
+  return count > kMaxRangeSize || count > platform::physicalMemory() / 2 / kRangeMemberBytes;
+}
 
 ValueRef cmdRange(State& st, const Args& args, const Params&) {
   if (args.size() > 2) st.fail("wrong arguments count");
@@ -178,7 +185,7 @@ ValueRef cmdRange(State& st, const Args& args, const Params&) {
   if (from >= to) return Value::newList();
   // Unsigned arithmetic: to - from may not fit a signed integer (from a non-number).
   const uint64_t count = static_cast<uint64_t>(to) - static_cast<uint64_t>(from);
-  if (count > kMaxRangeSize) st.fail("range too large");
+  if (rangeTooLarge(count)) st.fail("range too large");
   std::vector<ValueRef> members;
   members.reserve(std::min<uint64_t>(count, uint64_t{1} << 20));  // grows as it fills
   for (uint64_t k = 0; k < count; ++k) {

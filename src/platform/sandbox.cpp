@@ -1,0 +1,50 @@
+#include "platform/sandbox.h"
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/path.h"
+
+namespace mora::platform {
+
+#ifdef MORA_FUZZ_SANDBOX
+namespace {
+
+std::string& sandboxRoot() {
+  static std::string root;
+  return root;
+}
+
+// Programs cannot make symbolic links, so the text of a clean absolute path is where it leads.
+HostStatus refuseOutsideSandbox(std::string_view op, std::string_view path) {
+  const std::string& root = sandboxRoot();
+  if (root.empty()) return std::nullopt;
+  auto absolute = absolutePath(path);
+  if (!absolute) return HostError{absolute.error()};
+  const std::string& full = absolute.value();
+  const bool under = full.compare(0, root.size(), root) == 0 &&
+                     (full.size() == root.size() || full[root.size()] == '/');
+  if (under) return std::nullopt;
+  return systemError(op, path, EACCES);
+}
+
+}  // namespace
+
+void confineTo(std::string root) { sandboxRoot() = std::move(root); }
+
+HostStatus refuseInSandbox(std::string_view op, std::string_view name) {
+  if (sandboxRoot().empty()) return std::nullopt;
+  return systemError(op, name, EPERM);
+}
+#endif
+
+HostStatus guardPath(std::string_view op, std::string_view path) {
+  if (path.find('\0') != std::string_view::npos) return systemError(op, path, EINVAL);
+#ifdef MORA_FUZZ_SANDBOX
+  return refuseOutsideSandbox(op, path);
+#else
+  return std::nullopt;
+#endif
+}
+
+}  // namespace mora::platform
