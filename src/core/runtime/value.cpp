@@ -269,12 +269,26 @@ bool Value::Equals(const Value& other) const {
   return false;
 }
 
-ValueRef NewNumber(double x) { return Value::newString(formatNumber(x)); }
+// A number's text is written from the number and reads back as exactly it, so values made
+// from numbers start with their number known instead of reading their text again.
+void Value::knowNumber(double x) const {
+  aux_.number = x;
+  numberState_ = static_cast<uint8_t>(NumberState::Number);
+}
+
+ValueRef NewNumber(double x) {
+  ValueRef v = Value::newString(formatNumber(x));
+  if (std::isfinite(x)) v->knowNumber(x);
+  return v;
+}
 
 ValueRef NewInteger(int64_t n) {
   char buf[24];
   const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
-  return Value::newString(std::string_view(buf, static_cast<size_t>(end - buf)));
+  ValueRef v = Value::newString(std::string_view(buf, static_cast<size_t>(end - buf)));
+  constexpr int64_t kExact = int64_t{1} << 53;  // integers a double holds exactly
+  if (n > -kExact && n < kExact) v->knowNumber(static_cast<double>(n));
+  return v;
 }
 
 }  // namespace mora

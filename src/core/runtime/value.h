@@ -113,8 +113,11 @@ class Value : public RefCounted {
   Value(ValueTag tag, GcObject* container);
   template <class T, class... A>
   friend Ref<T> make(A&&...);
+  friend ValueRef NewNumber(double x);
+  friend ValueRef NewInteger(int64_t n);
 
   void cacheNumber() const;
+  void knowNumber(double x) const;
   void storeSmallText(std::string_view text);
 
   ValueTag tag_;
