@@ -36,6 +36,11 @@ int runShell(const std::vector<std::string>& args) {
 }
 
 #ifdef MORA_SANITIZE
+constexpr bool kSanitizerBuild = true;
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+
 // Sanitizer builds also check that every container was let go: with the state gone and the
 // cycles collected, a container still alive was leaked by a missing release. (The collector
 // keeps every container reachable, so the leak checker cannot see such leaks by itself.)
@@ -45,15 +50,10 @@ int checkContainersReleased(int status) {
   std::fprintf(stderr, "mora: %zu containers leaked\n", mora::gc::liveObjects());
   return 70;
 }
-#endif
 
 int runShellChecked(const std::vector<std::string>& args) {
   const int status = runShell(args);
-#ifdef MORA_SANITIZE
-  return checkContainersReleased(status);
-#else
-  return status;
-#endif
+  return kSanitizerBuild ? checkContainersReleased(status) : status;
 }
 
 }  // namespace

@@ -13,12 +13,7 @@ namespace mora {
 
 DepthGuard::DepthGuard(State& st) : st_(st) {
   if (st_.depth >= kMaxCallDepth) {
-    try {
-      st_.fail(fmt::format("maximum nesting depth of {} calls exceeded", kMaxCallDepth));
-    } catch (RtThrow& t) {
-      t.err->prefixed = true;
-      throw;
-    }
+    st_.failOnce(fmt::format("maximum nesting depth of {} calls exceeded", kMaxCallDepth));
   }
   ++st_.depth;
 }

@@ -140,11 +140,22 @@ ExecResult State::ExecutePath(const std::string& path) {
   return Execute(fromUtf8(bytes.value()));
 }
 
-void State::panic(RtErrorRef err) {
-  if (err->Tag == RtErrorTag::Failure && !err->prefixed && !callStack.empty() &&
+void State::addPrefix(RtError& err) const {
+  if (err.Tag == RtErrorTag::Failure && !err.prefixed && !callStack.empty() &&
       !callStack.back().empty()) {
-    err->Msg = fmt::format("{}: {}", callStack.back(), err->Msg);
+    err.Msg = fmt::format("{}: {}", callStack.back(), err.Msg);
   }
+}
+
+void State::panic(RtErrorRef err) {
+  addPrefix(*err);
+  throw RtThrow{std::move(err)};
+}
+
+void State::failOnce(std::string msg) {
+  RtErrorRef err = make<RtError>(RtErrorTag::Failure, std::move(msg));
+  addPrefix(*err);
+  err->prefixed = true;
   throw RtThrow{std::move(err)};
 }
 

@@ -64,6 +64,9 @@ class State {
   [[noreturn]] void Panic(RtErrorTag tag, std::string msg);
   // Panic with a Failure: the common way commands report what went wrong.
   [[noreturn]] void fail(std::string msg) { Panic(RtErrorTag::Failure, std::move(msg)); }
+  // A failure that takes the innermost command's name once and no more names as it travels
+  // out (what a failure deep in a long chain of calls needs to stay short).
+  [[noreturn]] void failOnce(std::string msg);
   // Re-raises the last pending error, if any.
   void repanic();
   bool pop_break();
@@ -101,6 +104,8 @@ class State {
 
  private:
   friend std::unique_ptr<State> NewState();
+  // Puts the innermost command's name in front of a failure's message, unless it has its last.
+  void addPrefix(RtError& err) const;
   State();
 
   // The special names G, _, ~ and env:NAME.

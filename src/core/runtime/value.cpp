@@ -124,28 +124,22 @@ void Value::operator delete(void* p) { valuePool().give(p); }
 
 static_assert(sizeof(Value) == 32, "values are meant to fill a 32-byte block");
 
-void Value::storeSmallText(std::string_view text) {
-  textSize_ = static_cast<uint8_t>(text.size());
-  if (!text.empty()) std::memcpy(body_.small, text.data(), text.size());
-}
-
-Value::Value(std::string_view text) : tag_(ValueTag::String) {
+// Both string constructors: the text goes inside the value when it fits, else into a string of
+// its own, moved there when the caller gave one up.
+template <class Text>
+void Value::storeText(Text&& text) {
   if (text.size() <= kSmallText) {
-    storeSmallText(text);
+    textSize_ = static_cast<uint8_t>(text.size());
+    if (!text.empty()) std::memcpy(body_.small, text.data(), text.size());
   } else {
     textSize_ = kLargeText;
-    body_.large = new std::string(text);
+    body_.large = new std::string(std::forward<Text>(text));
   }
 }
 
-Value::Value(std::string&& text) : tag_(ValueTag::String) {
-  if (text.size() <= kSmallText) {
-    storeSmallText(text);
-  } else {
-    textSize_ = kLargeText;
-    body_.large = new std::string(std::move(text));
-  }
-}
+Value::Value(std::string_view text) : tag_(ValueTag::String) { storeText(text); }
+
+Value::Value(std::string&& text) : tag_(ValueTag::String) { storeText(std::move(text)); }
 
 Value::Value(ValueTag tag, GcObject* container) : tag_(tag) {
   body_.box.obj = container;

@@ -118,7 +118,8 @@ class Value : public RefCounted {
 
   void cacheNumber() const;
   void knowNumber(double x) const;
-  void storeSmallText(std::string_view text);
+  template <class Text>
+  void storeText(Text&& text);
 
   ValueTag tag_;
   uint8_t formatter_ = 0;            // index into the formatter names; 0 for none
