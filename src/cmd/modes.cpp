@@ -18,7 +18,7 @@ void reportFailure(std::string_view source, const RtErrorRef& err) {
 int runScript(State& st, const std::vector<std::string>& args) {
   std::vector<ValueRef> items;
   for (const std::string& a : args) items.push_back(Value::newString(a));
-  st.globals->entries["ARGS"] = Value::newList(std::move(items));
+  st.setGlobal("ARGS", Value::newList(std::move(items)));
   ExecResult r = st.ExecutePath(args.front());
   if (r.error) reportFailure(args.front(), r.error);
   return 0;

@@ -50,7 +50,7 @@ namespace {
 // exactly as long as the call runs, however it ends.
 class CallFrame {
  public:
-  CallFrame(State& st, const std::string& name, bool withScope) : st_(st), scope_(withScope) {
+  CallFrame(State& st, std::string_view name, bool withScope) : st_(st), scope_(withScope) {
     st_.push_call(name);
     if (scope_) st_.descend();
   }
@@ -81,8 +81,8 @@ const ImplicitNames& implicitNames() {
   return names;
 }
 
-ValueRef callDefinition(State& st, const std::string& target, const ValueRef& targetValue,
-                        const Definition& def, Args args, const Params& params) {
+ValueRef callDefinition(State& st, const ValueRef& targetValue, const Definition& def, Args args,
+                        const Params& params) {
   if (args.size() < def.Params.size()) {
     st.fail(fmt::format("{}: expected at least {} argument(s), got {}", def.Name,
                         def.Params.size(), args.size()));
@@ -91,7 +91,7 @@ ValueRef callDefinition(State& st, const std::string& target, const ValueRef& ta
   for (const auto& [k, v] : params) paramMap->entries()[k] = v ? v : st.YesString;
 
   DepthGuard depth(st);
-  CallFrame frame(st, target, true);
+  CallFrame frame(st, def.Name, true);
   const ImplicitNames& names = implicitNames();
   // $args takes the argument vector itself; the bindings after it read the arguments from
   // there, before the body can change that list.
@@ -159,8 +159,7 @@ ValueRef callTarget(State& st, const CallTarget& target, ArgVector&& args, const
     // Held here: a redefinition while the body runs may drop the target's references.
     const DefinitionRef keep(target.def);
     const ValueRef nameValue = target.nameValue;
-    return callDefinition(st, target.name, nameValue, *keep, Args(std::forward<ArgVector>(args)),
-                          params);
+    return callDefinition(st, nameValue, *keep, Args(std::forward<ArgVector>(args)), params);
   }
   if (const Builtin* b = target.builtin) {
     CallFrame frame(st, b->name, false);

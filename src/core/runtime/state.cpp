@@ -58,7 +58,9 @@ bool isSpecialName(std::string_view name) {
 
 ValueRef State::getSpecial(std::string_view name) {
   switch (name[0]) {
-    case 'G': return Value::newMap(globals);
+    case 'G':
+      globalsStale_ = true;  // changes made through it bypass the slots
+      return Value::newMap(globals);
     case '_': return lastInput;
     case '~': {
       auto home = platform::homeDirectory();
@@ -69,47 +71,90 @@ ValueRef State::getSpecial(std::string_view name) {
   return Value::newString(platform::getEnv(std::string(name.substr(4))).value_or(""));
 }
 
-ValueRef State::lookup(NameId id, const std::string& name) {
-  if (id < callBindings_.size() && !callBindings_[id].empty()) return callBindings_[id].back();
-  auto global = globals->entries.find(name);
+void State::addSlots() {
+  const size_t first = slots_.size();
+  slots_.resize(nameTexts().size());
+  for (size_t id = first; id < slots_.size(); ++id) {
+    const std::string& name = nameText(static_cast<NameId>(id));
+    if (isEnvName(name)) {
+      slots_[id].kind = NameSlot::Kind::Env;
+    } else if (isSpecialName(name)) {
+      slots_[id].kind = NameSlot::Kind::Special;
+    }
+  }
+}
+
+bool State::globalsTracked() {
+  if (globalsStale_) {
+    if (globals->refCount() > 1) return false;
+    reindexGlobals();
+  }
+  return true;
+}
+
+void State::reindexGlobals() {
+  for (NameSlot& s : slots_) s.global = nullptr;
+  for (auto& [name, v] : globals->entries) slot(internName(name)).global = &v;
+  globalsStale_ = false;
+}
+
+ValueRef State::lookup(NameId id) {
+  const bool tracked = globalsTracked();  // may add slots: take the slot after it
+  NameSlot& s = slot(id);
+  if (!s.calls.empty()) return s.calls.back();
+  if (tracked) return s.global ? *s.global : nullptr;
+  auto global = globals->entries.find(nameText(id));
   return global == globals->entries.end() ? nullptr : global->second;
 }
 
 ValueRef State::Get(std::string_view name) {
   if (isSpecialName(name)) return getSpecial(name);
   // A name without a number was never bound through Set, so at most as a global.
-  if (std::optional<NameId> id = findName(name)) return lookup(*id, nameText(*id));
+  if (std::optional<NameId> id = findName(name)) return lookup(*id);
+  if (globalsTracked()) return nullptr;
   auto global = globals->entries.find(std::string(name));
   return global == globals->entries.end() ? nullptr : global->second;
 }
 
 ValueRef State::Get(NameId id) {
-  const std::string& name = nameText(id);
-  return isSpecialName(name) ? getSpecial(name) : lookup(id, name);
+  if (slot(id).kind != NameSlot::Kind::Ordinary) return getSpecial(nameText(id));
+  return lookup(id);
 }
 
 void State::Set(std::string_view name, ValueRef v) { Set(internName(name), std::move(v)); }
 
 void State::Set(NameId id, ValueRef v) {
+  const bool tracked = globalsTracked();  // may add slots: take the slot after it
+  NameSlot& s = slot(id);
   const std::string& name = nameText(id);
-  if (isEnvName(name)) {
+  if (s.kind == NameSlot::Kind::Env) {
     if (auto error = platform::setEnv(name.substr(4), v->ToString())) fail(error->text);
     return;
   }
-  if (id < callBindings_.size() && !callBindings_[id].empty()) {
-    callBindings_[id].back() = std::move(v);
+  if (!s.calls.empty()) {
+    s.calls.back() = std::move(v);
     return;
   }
-  auto global = globals->entries.find(name);
-  if (global != globals->entries.end()) {
-    global->second = std::move(v);
+  ValueRef* global = nullptr;
+  if (tracked) {
+    global = s.global;
+  } else if (auto it = globals->entries.find(name); it != globals->entries.end()) {
+    global = &it->second;
+  }
+  if (global) {
+    *global = std::move(v);
   } else if (scopeStarts_.empty()) {
-    globals->entries.emplace(name, std::move(v));
+    setGlobal(name, std::move(v));
   } else {
-    if (id >= callBindings_.size()) callBindings_.resize(id + 1);
-    callBindings_[id].push_back(std::move(v));
+    s.calls.push_back(std::move(v));
     boundNames_.push_back(id);
   }
+}
+
+void State::setGlobal(const std::string& name, ValueRef v) {
+  ValueRef& entry = globals->entries[name];
+  entry = std::move(v);
+  if (!globalsStale_) slot(internName(name)).global = &entry;
 }
 
 ExecResult State::Execute(std::u32string_view source) {
@@ -204,7 +249,7 @@ void State::descend() { scopeStarts_.push_back(boundNames_.size()); }
 
 void State::ascend() {
   const size_t start = scopeStarts_.back();
-  for (size_t i = start; i < boundNames_.size(); ++i) callBindings_[boundNames_[i]].pop_back();
+  for (size_t i = start; i < boundNames_.size(); ++i) slots_[boundNames_[i]].calls.pop_back();
   boundNames_.resize(start);
   scopeStarts_.pop_back();
 }

@@ -25,13 +25,16 @@ struct ExecResult {
 class State {
  public:
   // The global scope. It is the map object $G hands out, so changes made through $G are
-  // changes of globals.
+  // changes of globals. The state changes it only through Set and setGlobal, which keep the
+  // name slots' view of it exact.
   MapRef globals;
   // Changed only through define, like synonyms through defineAlias, so that namesGeneration
   // moves with every change.
   std::unordered_map<std::string, DefinitionRef> defs;
   std::vector<RtErrorRef> errStack;
-  std::vector<std::string> callStack;
+  // The names of the commands running, innermost last. The texts are a built-in command's
+  // own name or a definition's, which its call keeps alive while it runs.
+  std::vector<std::string_view> callStack;
   ValueRef EmptyString;
   ValueRef YesString;
   int64_t lambdaN = 0;
@@ -53,6 +56,8 @@ class State {
   // Rebinds the nearest binding or binds in the innermost scope; env:NAME sets the environment.
   void Set(std::string_view name, ValueRef v);
   void Set(NameId name, ValueRef v);
+  // Binds in the global scope directly, whatever inner scopes bind; env: names included.
+  void setGlobal(const std::string& name, ValueRef v);
   bool IsDefined(std::string_view name) const { return defs.count(std::string(name)) != 0; }
 
   ExecResult Execute(std::u32string_view source);
@@ -75,7 +80,7 @@ class State {
   // Opens and closes the scope of one definition call.
   void descend();
   void ascend();
-  void push_call(std::string name) { callStack.push_back(std::move(name)); }
+  void push_call(std::string_view name) { callStack.push_back(name); }
   void pop_call() { callStack.pop_back(); }
   std::string def_name();
 
@@ -110,17 +115,39 @@ class State {
 
   // The special names G, _, ~ and env:NAME.
   ValueRef getSpecial(std::string_view name);
-  // The nearest binding of an ordinary name, or null.
-  ValueRef lookup(NameId id, const std::string& name);
 
-  // The scopes of running definition calls, kept as shallow bindings: for each name (by its
-  // number), its bindings from the outermost call scope to the innermost, so that Get and Set
-  // find the nearest binding at once instead of searching every open scope (deep recursion
-  // would make that quadratic). The names bound by the open scopes are kept in one stack, each
-  // scope remembering where its own begin, so that closing a scope drops exactly its bindings.
-  std::vector<std::vector<ValueRef>> callBindings_;
+  // What the state knows of one variable name (by its number).
+  struct NameSlot {
+    enum class Kind : uint8_t { Ordinary, Special, Env };
+    Kind kind = Kind::Ordinary;
+    // The bindings of the open call scopes, from the outermost to the innermost.
+    std::vector<ValueRef> calls;
+    // The name's entry in the global map, or null when it has none; exact only while
+    // globalsTracked() holds.
+    ValueRef* global = nullptr;
+  };
+  NameSlot& slot(NameId id) {
+    if (id >= slots_.size()) addSlots();
+    return slots_[id];
+  }
+  void addSlots();
+  // The nearest binding of an ordinary name, or null.
+  ValueRef lookup(NameId id);
+  // Whether the slots' global entries are exact. They are until $G lets the global map out
+  // (changes made through it bypass the slots); from then on the map is searched instead, and
+  // the entries are rebuilt once the state holds the map alone again.
+  bool globalsTracked();
+  void reindexGlobals();
+
+  // The scopes of running definition calls, kept as shallow bindings: each name's slot holds
+  // its bindings from the outermost call scope to the innermost, so that Get and Set find the
+  // nearest binding at once instead of searching every open scope (deep recursion would make
+  // that quadratic). The names bound by the open scopes are kept in one stack, each scope
+  // remembering where its own begin, so that closing a scope drops exactly its bindings.
+  std::vector<NameSlot> slots_;
   std::vector<NameId> boundNames_;
   std::vector<size_t> scopeStarts_;
+  bool globalsStale_ = false;
 };
 
 // The first state of the process registers the formatters and built-in commands and runs the

@@ -12,7 +12,7 @@ ValueRef cmdDefineAlias(State& st, const Args& args, const Params&) {
 
 // Binds in the global scope directly, not through Set: an env: name stays an ordinary global.
 ValueRef cmdSetGlobal(State& st, const Args& args, const Params&) {
-  st.globals->entries[args[0]->ToString()] = args[1];
+  st.setGlobal(args[0]->ToString(), args[1]);
   return st.EmptyString;
 }
 
