@@ -277,9 +277,6 @@ std::optional<double> parseShortDecimal(std::string_view text) {
   return negative ? -value : value;
 }
 
-// Below 1e6 an integer's shortest round-trip digits, written plainly, are its decimal text.
-constexpr double kPlainIntegerLimit = 1e6;
-
 }  // namespace
 
 std::optional<double> parseNumber(std::string_view text) {

@@ -3,6 +3,8 @@
 // binary exponent, inf/infinity/nan; single underscores may stand between digits.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,5 +18,13 @@ std::optional<double> parseNumber(std::string_view text);
 // The number text of a double: NaN, +Inf, -Inf, else the shortest round-trip digits in plain
 // form, or exponent form (1e+06, 1.5e-07) when the decimal exponent is below -4 or 6 and up.
 std::string formatNumber(double x);
+
+// The whole numbers whose number text is their plain decimal digits (no exponent form): the
+// ones a caller may write itself, as an integer, without the general routine.
+constexpr double kPlainIntegerLimit = 1e6;
+inline bool isPlainInteger(double x) {
+  return x > -kPlainIntegerLimit && x < kPlainIntegerLimit && x == static_cast<double>(
+      static_cast<int64_t>(x)) && !(x == 0 && std::signbit(x));
+}
 
 }  // namespace mora

@@ -75,53 +75,6 @@ void registerFormatterName(std::string_view name) {
   if (formatterIndex(name) < 0) formatterNames().emplace_back(name);
 }
 
-// Values are the most numerous objects by far; a free list of equal blocks carved from large
-// chunks saves the allocator's per-block header and keeps them dense. Sanitizer builds use the
-// ordinary allocator so that use after free stays detectable.
-#ifdef MORA_SANITIZE
-void* Value::operator new(size_t size) { return ::operator new(size); }
-void Value::operator delete(void* p) { ::operator delete(p); }
-#else
-namespace {
-
-struct FreeBlock {
-  FreeBlock* next;
-};
-
-class ValuePool {
- public:
-  void* take() {
-    if (!free_) refill();
-    FreeBlock* b = free_;
-    free_ = b->next;
-    return b;
-  }
-  void give(void* p) {
-    auto* b = static_cast<FreeBlock*>(p);
-    b->next = free_;
-    free_ = b;
-  }
-
- private:
-  static constexpr size_t kBlocksPerChunk = 2048;
-  void refill() {
-    auto* chunk = static_cast<char*>(::operator new(sizeof(Value) * kBlocksPerChunk));
-    for (size_t i = kBlocksPerChunk; i-- > 0;) give(chunk + i * sizeof(Value));
-  }
-  FreeBlock* free_ = nullptr;
-};
-
-ValuePool& valuePool() {
-  static ValuePool* pool = new ValuePool;  // never destroyed: values may outlive statics
-  return *pool;
-}
-
-}  // namespace
-
-void* Value::operator new(size_t size) { return valuePool().take(); }
-void Value::operator delete(void* p) { valuePool().give(p); }
-#endif
-
 static_assert(sizeof(Value) == 32, "values are meant to fill a 32-byte block");
 
 // Both string constructors: the text goes inside the value when it fits, else into a string of
@@ -271,17 +224,25 @@ void Value::knowNumber(double x) const {
 }
 
 ValueRef NewNumber(double x) {
+  if (isPlainInteger(x)) return NewInteger(static_cast<int64_t>(x));
   ValueRef v = Value::newString(formatNumber(x));
   if (std::isfinite(x)) v->knowNumber(x);
   return v;
 }
 
 ValueRef NewInteger(int64_t n) {
+  // Counts, indexes and small sums are made over and over; string values never change, so
+  // one shared value per small integer serves them all.
+  constexpr int64_t kShared = 256;
+  static ValueRef* const shared = new ValueRef[kShared];  // never destroyed, like the pool
+  const bool small = n >= 0 && n < kShared;
+  if (small && shared[n]) return shared[n];
   char buf[24];
   const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
   ValueRef v = Value::newString(std::string_view(buf, static_cast<size_t>(end - buf)));
   constexpr int64_t kExact = int64_t{1} << 53;  // integers a double holds exactly
   if (n > -kExact && n < kExact) v->knowNumber(static_cast<double>(n));
+  if (small) shared[n] = v;
   return v;
 }
 

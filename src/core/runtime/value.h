@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/rc.h"
+#include "core/runtime/block_pool.h"
 #include "core/runtime/gc.h"
 
 namespace mora {
@@ -47,7 +48,7 @@ using MapRef = Ref<MapObj>;
 // value points at its container object and lends the rest of the body to the cycle collector.
 // Values come from a pool of fixed-size blocks, so a list of a million numbers costs a block
 // and a pointer per number.
-class Value : public RefCounted {
+class Value : public RefCounted, public Pooled<Value> {
  public:
   static ValueRef newString(std::string text);
   static ValueRef newString(std::string_view text);
@@ -60,8 +61,6 @@ class Value : public RefCounted {
   ~Value();
   Value(const Value&) = delete;
   Value& operator=(const Value&) = delete;
-  static void* operator new(size_t size);
-  static void operator delete(void* p);
 
   ValueTag tag() const { return tag_; }
   bool IsString() const { return tag_ == ValueTag::String; }
