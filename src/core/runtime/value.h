@@ -23,7 +23,7 @@ using ValueRef = Ref<Value>;
 using TableRef = Ref<Table>;
 
 // The items of a list value.
-struct ListObj : GcObject {
+struct ListObj : GcObject, Pooled<ListObj> {
   std::vector<ValueRef> items;
 
   ListObj() = default;
@@ -34,7 +34,7 @@ struct ListObj : GcObject {
 
 // The map object a Map value holds; variable scopes are the same kind of object, so the global
 // scope can be handed out as a Map value.
-struct MapObj : GcObject {
+struct MapObj : GcObject, Pooled<MapObj> {
   std::unordered_map<std::string, ValueRef> entries;
 
   void forEachValue(ValueVisitor& visitor) override;
