@@ -27,10 +27,20 @@ class BlockPool {
   }
 
   void* take() {
-    if (!free_) refill();
-    FreeBlock* b = free_;
-    free_ = b->next;
-    return b;
+    if (free_) {
+      FreeBlock* b = free_;
+      free_ = b->next;
+      return b;
+    }
+    // Blocks are carved from the current chunk only as they are needed, so a chunk's pages
+    // are touched no sooner than its blocks are used.
+    if (next_ == end_) {
+      next_ = static_cast<char*>(::operator new(Size * kBlocksPerChunk));
+      end_ = next_ + Size * kBlocksPerChunk;
+    }
+    void* p = next_;
+    next_ += Size;
+    return p;
   }
   void give(void* p) {
     auto* b = static_cast<FreeBlock*>(p);
@@ -46,11 +56,9 @@ class BlockPool {
                 "a block must hold a link and keep the next block aligned");
   static constexpr size_t kBlocksPerChunk = 2048;
 
-  void refill() {
-    auto* chunk = static_cast<char*>(::operator new(Size * kBlocksPerChunk));
-    for (size_t i = kBlocksPerChunk; i-- > 0;) give(chunk + i * Size);
-  }
   FreeBlock* free_ = nullptr;
+  char* next_ = nullptr;  // the current chunk's first block never handed out
+  char* end_ = nullptr;
 };
 
 // Base of a class whose objects come from the pool of its size. Blocks are rounded up to the
