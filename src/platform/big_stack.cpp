@@ -1,6 +1,14 @@
 #include "platform/big_stack.h"
 
+#include <exception>
+
+#ifdef MORA_SANITIZE
 #include <pthread.h>
+#else
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
+#endif
 
 namespace mora::platform {
 namespace {
@@ -8,26 +16,82 @@ namespace {
 struct Job {
   const std::function<int()>* fn;
   int result = 0;
+  std::exception_ptr error;
 };
 
-void* runJob(void* arg) {
-  auto* job = static_cast<Job*>(arg);
-  job->result = (*job->fn)();
+void runJob(Job& job) {
+  try {
+    job.result = (*job.fn)();
+  } catch (...) {
+    job.error = std::current_exception();  // carried back to the caller's stack
+  }
+}
+
+int finish(Job& job) {
+  if (job.error) std::rethrow_exception(job.error);
+  return job.result;
+}
+
+#ifdef MORA_SANITIZE
+// The sanitizers follow a thread's stack, not a context switched to by hand, so sanitizer
+// builds run the job on a thread of its own.
+void* runOnThread(void* arg) {
+  runJob(*static_cast<Job*>(arg));
   return nullptr;
 }
+
+bool runElsewhere(size_t bytes, Job& job) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  pthread_t thread;
+  const bool started = pthread_attr_setstacksize(&attr, bytes) == 0 &&
+                       pthread_create(&thread, &attr, runOnThread, &job) == 0;
+  pthread_attr_destroy(&attr);
+  if (!started) return false;
+  // Joining a joinable thread of this process fails only on a deadlock, which cannot arise
+  // here; the job has ended either way, so it counts as run.
+  (void)pthread_join(thread, nullptr);
+  return true;
+}
+#else
+// The job runs on the calling thread, switched onto a stack mapped for it: no thread to start
+// and wait for, which is most of what a short script's run would otherwise spend.
+Job* switchedJob = nullptr;  // makecontext passes only int arguments
+
+void runSwitchedJob() { runJob(*switchedJob); }
+
+bool runElsewhere(size_t bytes, Job& job) {
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* stack = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  if (stack == MAP_FAILED) return false;
+  ucontext_t caller, callee;
+  // The lowest page stays unmapped for access, so an overflow faults instead of writing into
+  // whatever lies below.
+  const bool ready = mprotect(stack, page, PROT_NONE) == 0 && getcontext(&callee) == 0;
+  bool ran = false;
+  if (ready) {
+    callee.uc_stack.ss_sp = stack;
+    callee.uc_stack.ss_size = bytes;
+    callee.uc_link = &caller;
+    makecontext(&callee, runSwitchedJob, 0);
+    switchedJob = &job;
+    ran = swapcontext(&caller, &callee) == 0;
+    switchedJob = nullptr;
+  }
+  // Unmapping can fail only for arguments that mmap just accepted; the mapping would merely
+  // stay until exit.
+  (void)munmap(stack, bytes);
+  return ran;
+}
+#endif
 
 }  // namespace
 
 int runWithStack(size_t bytes, const std::function<int()>& fn) {
-  Job job{&fn};
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return fn();
-  pthread_t thread;
-  const bool started = pthread_attr_setstacksize(&attr, bytes) == 0 &&
-                       pthread_create(&thread, &attr, runJob, &job) == 0;
-  pthread_attr_destroy(&attr);
-  if (!started || pthread_join(thread, nullptr) != 0) return started ? job.result : fn();
-  return job.result;
+  Job job{&fn, 0, nullptr};
+  if (!runElsewhere(bytes, job)) return fn();
+  return finish(job);
 }
 
 }  // namespace mora::platform

@@ -1,4 +1,4 @@
-// Running the interpreter on a thread with a large stack, so deep (but bounded) recursion of
+// Running the interpreter on a large stack, so deep (but bounded) recursion of
 // definitions and nested values never overflows it.
 #pragma once
 
@@ -6,8 +6,8 @@
 
 namespace mora::platform {
 
-// Runs `fn` on a new thread with a stack of `bytes` and returns its result; runs it on the
-// calling thread when such a thread cannot be made.
+// Runs `fn` on a stack of `bytes` and returns its result, or carries out what it threw; runs
+// it on the calling stack when such a stack cannot be had.
 int runWithStack(size_t bytes, const std::function<int()>& fn);
 
 }  // namespace mora::platform
