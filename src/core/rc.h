@@ -61,10 +61,13 @@ class Ref {
   bool operator==(std::nullptr_t) const { return p_ == nullptr; }
 
  private:
+  // Dropping a reference is inlined everywhere; freeing the object is not, so that what the
+  // compiler inlines around a reference does not depend on how big a destructor is.
   void release() {
-    if (p_ && p_->dropRef()) delete p_;
+    if (p_ && p_->dropRef()) destroy(p_);
     p_ = nullptr;
   }
+  [[gnu::noinline]] static void destroy(T* p) { delete p; }
   T* p_ = nullptr;
 };
 

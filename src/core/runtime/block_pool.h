@@ -27,20 +27,10 @@ class BlockPool {
   }
 
   void* take() {
-    if (free_) {
-      FreeBlock* b = free_;
-      free_ = b->next;
-      return b;
-    }
-    // Blocks are carved from the current chunk only as they are needed, so a chunk's pages
-    // are touched no sooner than its blocks are used.
-    if (next_ == end_) {
-      next_ = static_cast<char*>(::operator new(Size * kBlocksPerChunk));
-      end_ = next_ + Size * kBlocksPerChunk;
-    }
-    void* p = next_;
-    next_ += Size;
-    return p;
+    if (!free_) return carve();
+    FreeBlock* b = free_;
+    free_ = b->next;
+    return b;
   }
   void give(void* p) {
     auto* b = static_cast<FreeBlock*>(p);
@@ -55,6 +45,19 @@ class BlockPool {
   static_assert(Size >= sizeof(FreeBlock) && Size % alignof(std::max_align_t) == 0,
                 "a block must hold a link and keep the next block aligned");
   static constexpr size_t kBlocksPerChunk = 2048;
+
+  // Blocks are carved from the current chunk only as they are needed, so a chunk's pages are
+  // touched no sooner than its blocks are used. Kept out of line: take() is inlined wherever
+  // an object is made.
+  [[gnu::noinline]] void* carve() {
+    if (next_ == end_) {
+      next_ = static_cast<char*>(::operator new(Size * kBlocksPerChunk));
+      end_ = next_ + Size * kBlocksPerChunk;
+    }
+    void* p = next_;
+    next_ += Size;
+    return p;
+  }
 
   FreeBlock* free_ = nullptr;
   char* next_ = nullptr;  // the current chunk's first block never handed out
