@@ -69,11 +69,9 @@ class CallFrame {
 // The implicit variables of a definition call, interned once.
 struct ImplicitNames {
   NameId me = internName("me");
-  NameId args = internName("args");
   NameId argc = internName("argc");
   NameId that = internName("that");
   NameId it = internName("it");
-  NameId params = internName("params");
 };
 
 const ImplicitNames& implicitNames() {
@@ -87,22 +85,16 @@ ValueRef callDefinition(State& st, const ValueRef& targetValue, const Definition
     st.fail(fmt::format("{}: expected at least {} argument(s), got {}", def.Name,
                         def.Params.size(), args.size()));
   }
-  ValueRef paramMap = Value::newMap();
-  for (const auto& [k, v] : params) paramMap->entries()[k] = v ? v : st.YesString;
-
   DepthGuard depth(st);
   CallFrame frame(st, def.Name, true);
   const ImplicitNames& names = implicitNames();
-  // $args takes the argument vector itself; the bindings after it read the arguments from
-  // there, before the body can change that list.
-  const ValueRef argList = Value::newList(std::move(args));
-  const Args& given = argList->items();
   st.Set(names.me, targetValue);
-  st.Set(names.args, argList);
+  // The bindings after $args read the arguments as bound, before the body can change them.
+  const Args& given = st.bindArgs(std::move(args));
   st.Set(names.argc, NewInteger(static_cast<int64_t>(given.size())));
   if (given.size() >= 2) st.Set(names.that, given[1]);
   if (!given.empty()) st.Set(names.it, given[0]);
-  st.Set(names.params, paramMap);
+  st.bindParams(params);
   for (size_t i = 0; i < def.ParamIds.size(); ++i) st.Set(def.ParamIds[i], given[i]);
 
   // The body is shared with the definition, which a redefinition may drop while it runs.

@@ -28,11 +28,16 @@ uint64_t newNamesGeneration() {
 
 }  // namespace
 
-State::State() : namesGeneration(newNamesGeneration()) {
+State::State()
+    : namesGeneration(newNamesGeneration()),
+      argsName_(internName("args")),
+      paramsName_(internName("params")) {
   globals = make<MapObj>();
   EmptyString = Value::newString("");
   YesString = Value::newString("y");
   lastInput = EmptyString;
+  argsMark_ = Value::newString("");
+  paramsMark_ = Value::newString("");
 }
 
 std::unique_ptr<State> NewState() {
@@ -80,6 +85,8 @@ void State::addSlots() {
       slots_[id].kind = NameSlot::Kind::Env;
     } else if (isSpecialName(name)) {
       slots_[id].kind = NameSlot::Kind::Special;
+    } else if (id == argsName_ || id == paramsName_) {
+      slots_[id].kind = NameSlot::Kind::Implicit;
     }
   }
 }
@@ -110,20 +117,63 @@ ValueRef State::lookup(NameId id) {
 ValueRef State::Get(std::string_view name) {
   if (isSpecialName(name)) return getSpecial(name);
   // A name without a number was never bound through Set, so at most as a global.
-  if (std::optional<NameId> id = findName(name)) return lookup(*id);
+  if (std::optional<NameId> id = findName(name)) return getBound(*id);
   if (globalsTracked()) return nullptr;
   auto global = globals->entries.find(std::string(name));
   return global == globals->entries.end() ? nullptr : global->second;
 }
 
-ValueRef State::Get(NameId id) {
-  if (slot(id).kind != NameSlot::Kind::Ordinary) return getSpecial(nameText(id));
-  return lookup(id);
+ValueRef State::getBound(NameId id) {
+  switch (slot(id).kind) {
+    case NameSlot::Kind::Ordinary: return lookup(id);
+    case NameSlot::Kind::Implicit: return resolveMark(id, lookup(id));
+    case NameSlot::Kind::Special:
+    case NameSlot::Kind::Env: break;
+  }
+  return getSpecial(nameText(id));
+}
+
+ValueRef State::resolveMark(NameId id, ValueRef v) {
+  if (id == argsName_ && v == argsMark_) {
+    v = Value::newList(std::move(pendingArgs_));
+    pendingArgs_.clear();
+  } else if (id == paramsName_ && v == paramsMark_) {
+    v = Value::newMap();
+  } else {
+    return v;
+  }
+  slots_[id].calls.back() = v;  // a mark is only ever held by a call scope's binding
+  return v;
+}
+
+bool State::bindsInCallScope(NameId id) {
+  const bool tracked = globalsTracked();
+  if (!slot(id).calls.empty()) return true;
+  if (scopeStarts_.empty()) return false;
+  if (tracked) return !slot(id).global;
+  return globals->entries.find(nameText(id)) == globals->entries.end();
+}
+
+const Args& State::bindArgs(Args&& args) {
+  pendingArgs_ = std::move(args);
+  // A global $args is made at once: $G may show it.
+  Set(argsName_, bindsInCallScope(argsName_) ? argsMark_ : Value::newList(pendingArgs_));
+  return pendingArgs_;
+}
+
+void State::bindParams(const Params& params) {
+  if (params.empty() && bindsInCallScope(paramsName_)) {
+    Set(paramsName_, paramsMark_);
+    return;
+  }
+  ValueRef map = Value::newMap();
+  for (const auto& [k, v] : params) map->entries()[k] = v ? v : YesString;  // flags hold yes
+  Set(paramsName_, std::move(map));
 }
 
 void State::Set(std::string_view name, ValueRef v) { Set(internName(name), std::move(v)); }
 
-void State::Set(NameId id, ValueRef v) {
+void State::setBinding(NameId id, ValueRef v) {
   const bool tracked = globalsTracked();  // may add slots: take the slot after it
   NameSlot& s = slot(id);
   const std::string& name = nameText(id);
@@ -249,7 +299,11 @@ void State::descend() { scopeStarts_.push_back(boundNames_.size()); }
 
 void State::ascend() {
   const size_t start = scopeStarts_.back();
-  for (size_t i = start; i < boundNames_.size(); ++i) slots_[boundNames_[i]].calls.pop_back();
+  for (size_t i = start; i < boundNames_.size(); ++i) {
+    std::vector<ValueRef>& bindings = slots_[boundNames_[i]].calls;
+    if (bindings.back() == argsMark_) pendingArgs_.clear();
+    bindings.pop_back();
+  }
   boundNames_.resize(start);
   scopeStarts_.pop_back();
 }

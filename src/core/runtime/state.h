@@ -52,12 +52,17 @@ class State {
 
   // Variable lookup by the dynamic rule, with the special names G, _, ~ and env:NAME.
   ValueRef Get(std::string_view name);
-  ValueRef Get(NameId name);
+  inline ValueRef Get(NameId name);
   // Rebinds the nearest binding or binds in the innermost scope; env:NAME sets the environment.
   void Set(std::string_view name, ValueRef v);
-  void Set(NameId name, ValueRef v);
+  inline void Set(NameId name, ValueRef v);
   // Binds in the global scope directly, whatever inner scopes bind; env: names included.
   void setGlobal(const std::string& name, ValueRef v);
+  // Bind $args and $params for a definition call, by the rule of Set. Where the binding is a
+  // call scope's, the list or map is made only when the name is first read, so calls that
+  // never read them make neither. bindArgs gives back the arguments as bound.
+  const Args& bindArgs(Args&& args);
+  void bindParams(const Params& params);
   bool IsDefined(std::string_view name) const { return defs.count(std::string(name)) != 0; }
 
   ExecResult Execute(std::u32string_view source);
@@ -118,7 +123,8 @@ class State {
 
   // What the state knows of one variable name (by its number).
   struct NameSlot {
-    enum class Kind : uint8_t { Ordinary, Special, Env };
+    // Implicit: args and params, whose binding may be a mark standing for a value not yet made.
+    enum class Kind : uint8_t { Ordinary, Special, Env, Implicit };
     Kind kind = Kind::Ordinary;
     // The bindings of the open call scopes, from the outermost to the innermost.
     std::vector<ValueRef> calls;
@@ -131,6 +137,9 @@ class State {
     return slots_[id];
   }
   void addSlots();
+  // Get and Set beyond the common cases their inline parts handle.
+  ValueRef getBound(NameId id);
+  void setBinding(NameId id, ValueRef v);
   // The nearest binding of an ordinary name, or null.
   ValueRef lookup(NameId id);
   // Whether the slots' global entries are exact. They are until $G lets the global map out
@@ -148,7 +157,47 @@ class State {
   std::vector<NameId> boundNames_;
   std::vector<size_t> scopeStarts_;
   bool globalsStale_ = false;
+
+  // Whether Set of the name now binds in a call scope (not in the global one).
+  bool bindsInCallScope(NameId id);
+  // A mark read from a binding becomes the value it stands for, in the binding too.
+  ValueRef resolveMark(NameId id, ValueRef v);
+  // Set binds a name in at most one call scope (it rebinds an existing binding before it makes
+  // another), so at most one binding holds each mark, and the arguments a mark of $args
+  // stands for are kept here until it is read, rebound or dropped.
+  NameId argsName_, paramsName_;
+  ValueRef argsMark_, paramsMark_;
+  Args pendingArgs_;
 };
+
+// The common cases of Get and Set, inline: a name bound by an open call scope, or a global
+// while the slots' global entries are exact.
+ValueRef State::Get(NameId id) {
+  if (id < slots_.size()) {
+    const NameSlot& s = slots_[id];
+    if (s.kind == NameSlot::Kind::Ordinary) {
+      if (!s.calls.empty()) return s.calls.back();
+      if (!globalsStale_) return s.global ? *s.global : nullptr;
+    }
+  }
+  return getBound(id);
+}
+
+void State::Set(NameId id, ValueRef v) {
+  if (id < slots_.size()) {
+    NameSlot& s = slots_[id];
+    // Only Set binds in call scopes, and never an env: name.
+    if (!s.calls.empty()) {
+      s.calls.back() = std::move(v);
+      return;
+    }
+    if (!globalsStale_ && s.global && s.kind != NameSlot::Kind::Env) {
+      *s.global = std::move(v);
+      return;
+    }
+  }
+  setBinding(id, std::move(v));
+}
 
 // The first state of the process registers the formatters and built-in commands and runs the
 // prelude; a failing prelude is reported by throwing std::runtime_error with the message
