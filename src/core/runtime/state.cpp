@@ -108,7 +108,7 @@ void State::reindexGlobals() {
 ValueRef State::lookup(NameId id) {
   const bool tracked = globalsTracked();  // may add slots: take the slot after it
   NameSlot& s = slot(id);
-  if (!s.calls.empty()) return s.calls.back();
+  if (s.bound) return s.value;
   if (tracked) return s.global ? *s.global : nullptr;
   auto global = globals->entries.find(nameText(id));
   return global == globals->entries.end() ? nullptr : global->second;
@@ -142,13 +142,13 @@ ValueRef State::resolveMark(NameId id, ValueRef v) {
   } else {
     return v;
   }
-  slots_[id].calls.back() = v;  // a mark is only ever held by a call scope's binding
+  slots_[id].value = v;  // a mark is only ever held by a call scope's binding
   return v;
 }
 
 bool State::bindsInCallScope(NameId id) {
   const bool tracked = globalsTracked();
-  if (!slot(id).calls.empty()) return true;
+  if (slot(id).bound) return true;
   if (scopeStarts_.empty()) return false;
   if (tracked) return !slot(id).global;
   return globals->entries.find(nameText(id)) == globals->entries.end();
@@ -181,8 +181,8 @@ void State::setBinding(NameId id, ValueRef v) {
     if (auto error = platform::setEnv(name.substr(4), v->ToString())) fail(error->text);
     return;
   }
-  if (!s.calls.empty()) {
-    s.calls.back() = std::move(v);
+  if (s.bound) {
+    s.value = std::move(v);
     return;
   }
   ValueRef* global = nullptr;
@@ -196,7 +196,8 @@ void State::setBinding(NameId id, ValueRef v) {
   } else if (scopeStarts_.empty()) {
     setGlobal(name, std::move(v));
   } else {
-    s.calls.push_back(std::move(v));
+    s.value = std::move(v);
+    s.bound = true;
     boundNames_.push_back(id);
   }
 }
@@ -300,9 +301,10 @@ void State::descend() { scopeStarts_.push_back(boundNames_.size()); }
 void State::ascend() {
   const size_t start = scopeStarts_.back();
   for (size_t i = start; i < boundNames_.size(); ++i) {
-    std::vector<ValueRef>& bindings = slots_[boundNames_[i]].calls;
-    if (bindings.back() == argsMark_) pendingArgs_.clear();
-    bindings.pop_back();
+    NameSlot& s = slots_[boundNames_[i]];
+    if (s.value == argsMark_) pendingArgs_.clear();
+    s.value = nullptr;
+    s.bound = false;
   }
   boundNames_.resize(start);
   scopeStarts_.pop_back();

@@ -126,8 +126,8 @@ class State {
     // Implicit: args and params, whose binding may be a mark standing for a value not yet made.
     enum class Kind : uint8_t { Ordinary, Special, Env, Implicit };
     Kind kind = Kind::Ordinary;
-    // The bindings of the open call scopes, from the outermost to the innermost.
-    std::vector<ValueRef> calls;
+    bool bound = false;  // whether an open call scope binds the name
+    ValueRef value;      // the value it binds to
     // The name's entry in the global map, or null when it has none; exact only while
     // globalsTracked() holds.
     ValueRef* global = nullptr;
@@ -148,11 +148,12 @@ class State {
   bool globalsTracked();
   void reindexGlobals();
 
-  // The scopes of running definition calls, kept as shallow bindings: each name's slot holds
-  // its bindings from the outermost call scope to the innermost, so that Get and Set find the
-  // nearest binding at once instead of searching every open scope (deep recursion would make
-  // that quadratic). The names bound by the open scopes are kept in one stack, each scope
-  // remembering where its own begin, so that closing a scope drops exactly its bindings.
+  // The scopes of running definition calls, kept as shallow bindings. Set binds a name in a
+  // call scope only when no scope binds it yet (otherwise it rebinds that binding), so each
+  // name has at most one call scope binding, which its slot holds: Get and Set find it at once
+  // instead of searching every open scope (deep recursion would make that quadratic). The
+  // names bound by the open scopes are kept in one stack, each scope remembering where its own
+  // begin, so that closing a scope drops exactly its bindings.
   std::vector<NameSlot> slots_;
   std::vector<NameId> boundNames_;
   std::vector<size_t> scopeStarts_;
@@ -162,9 +163,9 @@ class State {
   bool bindsInCallScope(NameId id);
   // A mark read from a binding becomes the value it stands for, in the binding too.
   ValueRef resolveMark(NameId id, ValueRef v);
-  // Set binds a name in at most one call scope (it rebinds an existing binding before it makes
-  // another), so at most one binding holds each mark, and the arguments a mark of $args
-  // stands for are kept here until it is read, rebound or dropped.
+  // With one call scope binding per name at most, at most one binding holds each mark, and
+  // the arguments a mark of $args stands for are kept here until it is read, rebound or
+  // dropped.
   NameId argsName_, paramsName_;
   ValueRef argsMark_, paramsMark_;
   Args pendingArgs_;
@@ -176,7 +177,7 @@ ValueRef State::Get(NameId id) {
   if (id < slots_.size()) {
     const NameSlot& s = slots_[id];
     if (s.kind == NameSlot::Kind::Ordinary) {
-      if (!s.calls.empty()) return s.calls.back();
+      if (s.bound) return s.value;
       if (!globalsStale_) return s.global ? *s.global : nullptr;
     }
   }
@@ -187,12 +188,20 @@ void State::Set(NameId id, ValueRef v) {
   if (id < slots_.size()) {
     NameSlot& s = slots_[id];
     // Only Set binds in call scopes, and never an env: name.
-    if (!s.calls.empty()) {
-      s.calls.back() = std::move(v);
+    if (s.bound) {
+      s.value = std::move(v);
       return;
     }
-    if (!globalsStale_ && s.global && s.kind != NameSlot::Kind::Env) {
-      *s.global = std::move(v);
+    if (!globalsStale_ && s.kind != NameSlot::Kind::Env) {
+      if (s.global) {
+        *s.global = std::move(v);
+      } else if (!scopeStarts_.empty()) {
+        s.value = std::move(v);
+        s.bound = true;
+        boundNames_.push_back(id);
+      } else {
+        setBinding(id, std::move(v));
+      }
       return;
     }
   }
