@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <memory>
+#include <type_traits>
 
 #include "core/runtime/builtins/registry.h"
 #include "core/runtime/eval.h"
@@ -23,6 +24,7 @@ DepthGuard::~DepthGuard() { --st_.depth; }
 PreparedCall prepare_call(State& st, const Node& n) {
   PreparedCall pc;
   pc.statement = n.F;
+  pc.args = st.takeArgVector();
   pc.args.reserve(n.L.size());
   for (const NodeRef& arg : n.L) {
     if (arg->Tag != NodeTag::Spread) {
@@ -151,7 +153,13 @@ ValueRef callTarget(State& st, const CallTarget& target, ArgVector&& args, const
     // Held here: a redefinition while the body runs may drop the target's references.
     const DefinitionRef keep(target.def);
     const ValueRef nameValue = target.nameValue;
-    return callDefinition(st, nameValue, *keep, Args(std::forward<ArgVector>(args)), params);
+    if constexpr (std::is_same_v<ArgVector, Args>) {
+      return callDefinition(st, nameValue, *keep, std::move(args), params);
+    } else {
+      Args copy = st.takeArgVector();
+      copy.assign(args.begin(), args.end());
+      return callDefinition(st, nameValue, *keep, std::move(copy), params);
+    }
   }
   if (const Builtin* b = target.builtin) {
     CallFrame frame(st, b->name, false);
@@ -174,7 +182,9 @@ ValueRef call(State& st, const CallTarget& target, Args&& args, const Params& pa
 
 ValueRef callNode(State& st, const Node& n, Args&& args, const Params& params, bool statement) {
   if (!n.resolved) n.resolved = std::make_unique<ResolvedName>();
-  return call(st, n.resolved->get(st, n.T->utf8()), std::move(args), params, statement);
+  ValueRef result = call(st, n.resolved->get(st, n.T->utf8()), std::move(args), params, statement);
+  st.recycle(std::move(args));  // still here unless a definition took it
+  return result;
 }
 
 }  // namespace mora

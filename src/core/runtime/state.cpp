@@ -155,6 +155,7 @@ bool State::bindsInCallScope(NameId id) {
 }
 
 const Args& State::bindArgs(Args&& args) {
+  recycle(std::move(pendingArgs_));
   pendingArgs_ = std::move(args);
   // A global $args is made at once: $G may show it.
   Set(argsName_, bindsInCallScope(argsName_) ? argsMark_ : Value::newList(pendingArgs_));

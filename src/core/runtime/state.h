@@ -108,6 +108,21 @@ class State {
   // The argument vector of the operator commands (see evalOperator), kept to be reused.
   Args operatorArgs;
 
+  // Argument vectors are made and dropped on every call; emptied ones are kept for the next
+  // calls, which then allocate none.
+  Args takeArgVector() {
+    if (spareArgs_.empty()) return Args();
+    Args args = std::move(spareArgs_.back());
+    spareArgs_.pop_back();
+    return args;
+  }
+  void recycle(Args&& args) {
+    constexpr size_t kMaxSpares = 64, kMaxSpareCapacity = 16;
+    args.clear();
+    if (args.capacity() == 0 || args.capacity() > kMaxSpareCapacity) return;
+    if (spareArgs_.size() < kMaxSpares) spareArgs_.push_back(std::move(args));
+  }
+
   // Nesting depth of definition calls and loaded files, bounded so runaway recursion is a
   // failure instead of a stack overflow.
   int depth = 0;
@@ -169,6 +184,7 @@ class State {
   NameId argsName_, paramsName_;
   ValueRef argsMark_, paramsMark_;
   Args pendingArgs_;
+  std::vector<Args> spareArgs_;
 };
 
 // The common cases of Get and Set, inline: a name bound by an open call scope, or a global
