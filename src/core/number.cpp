@@ -288,6 +288,33 @@ std::optional<double> parseNumber(std::string_view text) {
   return convertScanned(*scanned);
 }
 
+namespace {
+
+// Whole numbers below 2^53 are exact and distinct doubles, so no shorter digits than their own
+// (less trailing zeros) read back as them: the exponent form of a large one is written from
+// its integer digits, without the general shortest conversion.
+std::string wholeNumberExponentForm(bool negative, int64_t n) {
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  const auto exponent = static_cast<int>(end - digits) - 1;  // 6 to 15
+  while (end[-1] == '0') --end;
+  char text[32];
+  char* out = text;
+  if (negative) *out++ = '-';
+  *out++ = digits[0];
+  if (end - digits > 1) {
+    *out++ = '.';
+    out = std::copy(digits + 1, end, out);
+  }
+  *out++ = 'e';
+  *out++ = '+';
+  if (exponent < 10) *out++ = '0';
+  out = std::to_chars(out, text + sizeof text, exponent).ptr;
+  return std::string(text, out);
+}
+
+}  // namespace
+
 std::string formatNumber(double x) {
   if (std::isnan(x)) return "NaN";
   if (std::isinf(x)) return x > 0 ? "+Inf" : "-Inf";
@@ -295,6 +322,10 @@ std::string formatNumber(double x) {
   if (x == 0) return sign + "0";
   if (std::fabs(x) < kPlainIntegerLimit && x == std::trunc(x)) {
     return sign + std::to_string(static_cast<int64_t>(std::fabs(x)));
+  }
+  constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
+  if (std::fabs(x) < kExactIntegers && x == std::trunc(x)) {
+    return wholeNumberExponentForm(std::signbit(x), static_cast<int64_t>(std::fabs(x)));
   }
   char buf[64];
   const std::string_view scientific = scientificText(std::fabs(x), buf);

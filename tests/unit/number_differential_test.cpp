@@ -113,6 +113,11 @@ std::vector<double> sampleDoubles() {
   }
   for (int k = -2000; k <= 2000; ++k) out.push_back(9007199254740992.0 + k);
   for (int i = 0; i < 20000; ++i) {
+    // Whole numbers of every length up to 2^53, written from their integer digits.
+    const int64_t whole = static_cast<int64_t>(rng() % (uint64_t{1} << 53)) >> (rng() % 40);
+    out.push_back(static_cast<double>(i % 2 ? -whole : whole));
+  }
+  for (int i = 0; i < 20000; ++i) {
     // Short decimals, the numbers scripts mostly hold.
     std::string text = std::to_string(rng() % 100000000) + "e" +
                        std::to_string(static_cast<int>(rng() % 60) - 35);

@@ -233,16 +233,18 @@ ValueRef NewNumber(double x) {
 ValueRef NewInteger(int64_t n) {
   // Counts, indexes and small sums are made over and over; string values never change, so
   // one shared value per small integer serves them all.
-  constexpr int64_t kShared = 256;
-  static ValueRef* const shared = new ValueRef[kShared];  // never destroyed, like the pool
-  const bool small = n >= 0 && n < kShared;
-  if (small && shared[n]) return shared[n];
+  constexpr int64_t kLowest = -128, kHighest = 255;  // comparisons give -1, counts 0 and up
+  static ValueRef* const shared =
+      new ValueRef[kHighest - kLowest + 1];  // never destroyed, like the pool
+  const bool small = n >= kLowest && n <= kHighest;
+  ValueRef* const place = small ? &shared[n - kLowest] : nullptr;
+  if (place && *place) return *place;
   char buf[24];
   const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
   ValueRef v = Value::newString(std::string_view(buf, static_cast<size_t>(end - buf)));
   constexpr int64_t kExact = int64_t{1} << 53;  // integers a double holds exactly
   if (n > -kExact && n < kExact) v->knowNumber(static_cast<double>(n));
-  if (small) shared[n] = v;
+  if (place) *place = v;
   return v;
 }
 
