@@ -28,7 +28,7 @@ ValueRef newLiteral(const Token& tok) {
   return Value::newString(tok.utf8());
 }
 
-ValueRef literalValue(State& st, const Node& n) {
+[[gnu::noinline]] ValueRef literalValue(State& st, const Node& n) {
   if (n.T->Tag == TokenTag::Variable) {
     ValueRef v = st.Get(n.T->nameId());
     return v ? v : st.EmptyString;
@@ -37,14 +37,14 @@ ValueRef literalValue(State& st, const Node& n) {
   return n.literal;
 }
 
-ValueRef evalList(State& st, const Node& n) {
+[[gnu::noinline]] ValueRef evalList(State& st, const Node& n) {
   std::vector<ValueRef> items;
   items.reserve(n.L.size());
   for (const NodeRef& e : n.L) items.push_back(walk(st, *e));
   return Value::newList(std::move(items));
 }
 
-ValueRef evalPipeline(State& st, const Node& n) {
+[[gnu::noinline]] ValueRef evalPipeline(State& st, const Node& n) {
   ValueRef current = walk(st, *n.L[0]);
   for (size_t i = 1; i < n.L.size(); ++i) {
     PreparedCall pc = prepare_call(st, *n.L[i]);
@@ -54,7 +54,7 @@ ValueRef evalPipeline(State& st, const Node& n) {
   return current;
 }
 
-ValueRef evalUse(State& st, const Node& n) {
+[[gnu::noinline]] ValueRef evalUse(State& st, const Node& n) {
   std::vector<std::string> paths;
   for (const NodeRef& e : n.L) paths.push_back(walk(st, *e)->ToString());
   ValueRef last = st.EmptyString;
@@ -67,7 +67,7 @@ ValueRef evalUse(State& st, const Node& n) {
   return last;
 }
 
-ValueRef evalIf(State& st, const Node& n) {
+[[gnu::noinline]] ValueRef evalIf(State& st, const Node& n) {
   if (walk(st, *n.A)->IsTruthy()) return walk(st, *n.B);
   for (const NodeRef& part : n.L) {
     if (walk(st, *part->A)->IsTruthy()) return walk(st, *part->B);
@@ -115,7 +115,7 @@ class ForeachBinder {
   std::optional<NameId> second_;
 };
 
-ValueRef evalForeach(State& st, const Node& n) {
+[[gnu::noinline]] ValueRef evalForeach(State& st, const Node& n) {
   ValueRef coll = walk(st, *n.A);
   ForeachBinder vars(st, n);
   ValueRef result = st.EmptyString;
@@ -169,7 +169,7 @@ ValueRef evalForeach(State& st, const Node& n) {
   return step == LoopStep::Return ? nullptr : result;
 }
 
-ValueRef evalWhile(State& st, const Node& n) {
+[[gnu::noinline]] ValueRef evalWhile(State& st, const Node& n) {
   ValueRef ignored;
   while (!n.A || walk(st, *n.A)->IsTruthy()) {
     switch (runLoopBody(st, *n.B, ignored)) {
@@ -192,18 +192,18 @@ DefinitionRef makeDefinition(std::string name, const Node& n) {
   return def;
 }
 
-ValueRef evalDef(State& st, const Node& n) {
+[[gnu::noinline]] ValueRef evalDef(State& st, const Node& n) {
   st.define(makeDefinition(n.T->utf8(), n));
   return st.EmptyString;
 }
 
-ValueRef evalLambda(State& st, const Node& n) {
+[[gnu::noinline]] ValueRef evalLambda(State& st, const Node& n) {
   std::string name = st.def_name();
   st.define(makeDefinition(name, n));
   return Value::newString(std::move(name));
 }
 
-ValueRef evalTry(State& st, const Node& n) {
+[[gnu::noinline]] ValueRef evalTry(State& st, const Node& n) {
   TableRef t = Table::Create(1, {"result", "ok", "error"}, st.EmptyString);
   ValueRef v = walkGuarded(st, *n.A);
   if (v) {
@@ -283,53 +283,83 @@ long fuzzWalkSteps = 0;
 void resetFuzzWalkBudget() { fuzzWalkSteps = 0; }
 #endif
 
+namespace {
+
+// Each kind of node has a function of its own, kept out of walk (noinline), so that walk stays
+// a jump table that passes the node on without a stack frame of its own: it runs for every
+// node evaluated.
+
+[[gnu::noinline]] ValueRef evalBlock(State& st, const Node& n) {
+  ValueRef last = st.EmptyString;
+  for (const NodeRef& stmt : n.L) {
+    last = walk(st, *stmt);
+    if (!last) return nullptr;  // a jump is unwinding
+    st.lastInput = last;
+  }
+  return last;
+}
+
+[[gnu::noinline]] ValueRef evalCall(State& st, const Node& n) {
+  PreparedCall pc = prepare_call(st, n);
+  return callNode(st, n, std::move(pc.args), pc.params, pc.statement);
+}
+
+ValueRef jumpOut(State& st, State::Jump kind) {
+  st.jump = kind;
+  return nullptr;
+}
+
+[[gnu::noinline]] ValueRef evalReturn(State& st, const Node& n) {
+  st.jumpValue = n.A ? walk(st, *n.A) : st.EmptyString;
+  return jumpOut(st, State::Jump::Return);
+}
+
+[[gnu::noinline]] ValueRef evalOr(State& st, const Node& n) {
+  return st.Bool(walk(st, *n.A)->IsTruthy() || walk(st, *n.B)->IsTruthy());
+}
+
+[[gnu::noinline]] ValueRef evalAnd(State& st, const Node& n) {
+  return st.Bool(walk(st, *n.A)->IsTruthy() && walk(st, *n.B)->IsTruthy());
+}
+
+[[gnu::noinline]] ValueRef evalAssign(State& st, const Node& n) {
+  ValueRef v = walk(st, *n.A);
+  st.Set(n.T->nameId(), std::move(v));
+  return st.EmptyString;
+}
+
+[[gnu::noinline]] ValueRef evalOperatorNode(State& st, const Node& n) {
+  if (const Builtin* command = operatorBuiltin(n.Tag)) return evalOperator(st, n, *command);
+  st.fail("not yet implemented");
+}
+
+}  // namespace
+
 ValueRef walk(State& st, const Node& n) {
 #ifdef MORA_FUZZ_SANDBOX
   // Every node evaluation passes here, so this one count bounds loops and recursion alike.
   if (++fuzzWalkSteps > kFuzzWalkBudget) st.fail("step budget exhausted in the fuzz build");
 #endif
   switch (n.Tag) {
-    case NodeTag::Block: {
-      ValueRef last = st.EmptyString;
-      for (const NodeRef& stmt : n.L) {
-        last = walk(st, *stmt);
-        if (!last) return nullptr;  // a jump is unwinding
-        st.lastInput = last;
-      }
-      return last;
-    }
+    case NodeTag::Block: return evalBlock(st, n);
     case NodeTag::Literal: return literalValue(st, n);
     case NodeTag::List: return evalList(st, n);
-    case NodeTag::Call: {
-      PreparedCall pc = prepare_call(st, n);
-      return callNode(st, n, std::move(pc.args), pc.params, pc.statement);
-    }
+    case NodeTag::Call: return evalCall(st, n);
     case NodeTag::Pipeline: return evalPipeline(st, n);
     case NodeTag::Use: return evalUse(st, n);
     case NodeTag::If: return evalIf(st, n);
     case NodeTag::Foreach: return evalForeach(st, n);
     case NodeTag::While: return evalWhile(st, n);
-    case NodeTag::Break: st.jump = State::Jump::Break; return nullptr;
-    case NodeTag::Continue: st.jump = State::Jump::Continue; return nullptr;
+    case NodeTag::Break: return jumpOut(st, State::Jump::Break);
+    case NodeTag::Continue: return jumpOut(st, State::Jump::Continue);
     case NodeTag::Def: return evalDef(st, n);
-    case NodeTag::Return:
-      st.jumpValue = n.A ? walk(st, *n.A) : st.EmptyString;
-      st.jump = State::Jump::Return;
-      return nullptr;
+    case NodeTag::Return: return evalReturn(st, n);
     case NodeTag::Lambda: return evalLambda(st, n);
     case NodeTag::Try: return evalTry(st, n);
-    case NodeTag::Or:
-      return st.Bool(walk(st, *n.A)->IsTruthy() || walk(st, *n.B)->IsTruthy());
-    case NodeTag::And:
-      return st.Bool(walk(st, *n.A)->IsTruthy() && walk(st, *n.B)->IsTruthy());
-    case NodeTag::Assign: {
-      ValueRef v = walk(st, *n.A);
-      st.Set(n.T->nameId(), std::move(v));
-      return st.EmptyString;
-    }
-    default:
-      if (const Builtin* command = operatorBuiltin(n.Tag)) return evalOperator(st, n, *command);
-      st.fail("not yet implemented");
+    case NodeTag::Or: return evalOr(st, n);
+    case NodeTag::And: return evalAnd(st, n);
+    case NodeTag::Assign: return evalAssign(st, n);
+    default: return evalOperatorNode(st, n);
   }
 }
 
