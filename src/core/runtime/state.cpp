@@ -154,19 +154,10 @@ bool State::bindsInCallScope(NameId id) {
   return globals->entries.find(nameText(id)) == globals->entries.end();
 }
 
-const Args& State::bindArgs(Args&& args) {
-  recycle(std::move(pendingArgs_));
-  pendingArgs_ = std::move(args);
-  // A global $args is made at once: $G may show it.
-  Set(argsName_, bindsInCallScope(argsName_) ? argsMark_ : Value::newList(pendingArgs_));
-  return pendingArgs_;
-}
+// A global $args or $params is made at once: $G may show it.
+void State::bindGlobalArgs() { Set(argsName_, Value::newList(pendingArgs_)); }
 
-void State::bindParams(const Params& params) {
-  if (params.empty() && bindsInCallScope(paramsName_)) {
-    Set(paramsName_, paramsMark_);
-    return;
-  }
+void State::bindParamMap(const Params& params) {
   ValueRef map = Value::newMap();
   for (const auto& [k, v] : params) map->entries()[k] = v ? v : YesString;  // flags hold yes
   Set(paramsName_, std::move(map));

@@ -61,8 +61,8 @@ class State {
   // Bind $args and $params for a definition call, by the rule of Set. Where the binding is a
   // call scope's, the list or map is made only when the name is first read, so calls that
   // never read them make neither. bindArgs gives back the arguments as bound.
-  const Args& bindArgs(Args&& args);
-  void bindParams(const Params& params);
+  inline const Args& bindArgs(Args&& args);
+  inline void bindParams(const Params& params);
   bool IsDefined(std::string_view name) const { return defs.count(std::string(name)) != 0; }
 
   ExecResult Execute(std::u32string_view source);
@@ -176,6 +176,10 @@ class State {
 
   // Whether Set of the name now binds in a call scope (not in the global one).
   bool bindsInCallScope(NameId id);
+  // Set of a mark where the binding is a call scope's; false, binding nothing, where it is not.
+  inline bool bindMark(NameId id, const ValueRef& mark);
+  void bindGlobalArgs();
+  void bindParamMap(const Params& params);
   // A mark read from a binding becomes the value it stands for, in the binding too.
   ValueRef resolveMark(NameId id, ValueRef v);
   // With one call scope binding per name at most, at most one binding holds each mark, and
@@ -222,6 +226,30 @@ void State::Set(NameId id, ValueRef v) {
     }
   }
   setBinding(id, std::move(v));
+}
+
+bool State::bindMark(NameId id, const ValueRef& mark) {
+  if (id < slots_.size() && !globalsStale_ && !scopeStarts_.empty()) {
+    NameSlot& s = slots_[id];
+    if (s.bound || !s.global) {
+      Set(id, mark);
+      return true;
+    }
+  }
+  if (!bindsInCallScope(id)) return false;
+  Set(id, mark);
+  return true;
+}
+
+const Args& State::bindArgs(Args&& args) {
+  recycle(std::move(pendingArgs_));
+  pendingArgs_ = std::move(args);
+  if (!bindMark(argsName_, argsMark_)) bindGlobalArgs();
+  return pendingArgs_;
+}
+
+void State::bindParams(const Params& params) {
+  if (!params.empty() || !bindMark(paramsName_, paramsMark_)) bindParamMap(params);
 }
 
 // The first state of the process registers the formatters and built-in commands and runs the
