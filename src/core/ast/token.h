@@ -82,11 +82,14 @@ struct Token : RefCounted {
 
   // The text as UTF-8 (names of variables, commands and parameters), made once on first use
   // since the evaluator asks for it every time it runs the token.
-  const std::string& utf8() const;
+  const std::string& utf8() const { return haveUtf8_ ? utf8_ : makeUtf8(); }
   // The interned number of that text (variable names), likewise made once.
-  NameId nameId() const;
+  NameId nameId() const { return haveNameId_ ? nameId_ : makeNameId(); }
 
  private:
+  const std::string& makeUtf8() const;
+  NameId makeNameId() const;
+
   mutable std::string utf8_;
   mutable bool haveUtf8_ = false;
   mutable bool haveNameId_ = false;

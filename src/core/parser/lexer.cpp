@@ -11,19 +11,15 @@
 
 namespace mora {
 
-const std::string& Token::utf8() const {
-  if (!haveUtf8_) {
-    utf8_ = toUtf8(Text);
-    haveUtf8_ = true;
-  }
+const std::string& Token::makeUtf8() const {
+  utf8_ = toUtf8(Text);
+  haveUtf8_ = true;
   return utf8_;
 }
 
-NameId Token::nameId() const {
-  if (!haveNameId_) {
-    nameId_ = internName(utf8());
-    haveNameId_ = true;
-  }
+NameId Token::makeNameId() const {
+  nameId_ = internName(utf8());
+  haveNameId_ = true;
   return nameId_;
 }
 

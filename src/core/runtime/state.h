@@ -193,7 +193,7 @@ class State {
 
 // The common cases of Get and Set, inline: a name bound by an open call scope, or a global
 // while the slots' global entries are exact.
-ValueRef State::Get(NameId id) {
+[[gnu::always_inline]] inline ValueRef State::Get(NameId id) {
   if (id < slots_.size()) {
     const NameSlot& s = slots_[id];
     if (s.kind == NameSlot::Kind::Ordinary) {
@@ -204,7 +204,7 @@ ValueRef State::Get(NameId id) {
   return getBound(id);
 }
 
-void State::Set(NameId id, ValueRef v) {
+[[gnu::always_inline]] inline void State::Set(NameId id, ValueRef v) {
   if (id < slots_.size()) {
     NameSlot& s = slots_[id];
     // Only Set binds in call scopes, and never an env: name.
