@@ -216,10 +216,11 @@ TEST_F(InteractiveShell, SearchAbortedWithCtrlGKeepsTheTypedLine) {
 TEST_F(InteractiveShell, SignalsWhileACommandRunsEndTheShellAfterIt) {
   for (int sig : {SIGINT, SIGTERM}) {
     auto shell = start();
-    shell->send(line("$i = 0; while ($i < 300000) { $i = $i + 1 }; $i"));
+    // Long enough that the signal comes while the loop still runs, however fast it is.
+    shell->send(line("$i = 0; while ($i < 1500000) { $i = $i + 1 }; $i"));
     ASSERT_TRUE(shell->expect("$i\n"));
     ::kill(shell->pid(), sig);
-    ASSERT_TRUE(shell->expect("300000\n")) << strsignal(sig);
+    ASSERT_TRUE(shell->expect("1.5e+06\n")) << strsignal(sig);
     EXPECT_EQ(shell->waitExit(), 0) << strsignal(sig);
     EXPECT_EQ(shell->pending().find(kPrompt), std::string::npos) << strsignal(sig);
   }
