@@ -28,7 +28,7 @@ PreparedCall prepare_call(State& st, const Node& n) {
   pc.args.reserve(n.L.size());
   for (const NodeRef& arg : n.L) {
     if (arg->Tag != NodeTag::Spread) {
-      pc.args.push_back(walk(st, *arg));
+      pc.args.push_back(walkOperand(st, *arg));
       continue;
     }
     ValueRef v = walk(st, *arg->A);

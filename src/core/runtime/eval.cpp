@@ -28,13 +28,10 @@ ValueRef newLiteral(const Token& tok) {
   return Value::newString(tok.utf8());
 }
 
+// A constant's value is made on its first evaluation; walkOperand reads it from then on.
 [[gnu::noinline]] ValueRef literalValue(State& st, const Node& n) {
-  if (n.T->Tag == TokenTag::Variable) {
-    ValueRef v = st.Get(n.T->nameId());
-    return v ? v : st.EmptyString;
-  }
-  if (!n.literal) n.literal = newLiteral(*n.T);
-  return n.literal;
+  if (n.T->Tag != TokenTag::Variable && !n.literal) n.literal = newLiteral(*n.T);
+  return walkOperand(st, n);
 }
 
 [[gnu::noinline]] ValueRef evalList(State& st, const Node& n) {
@@ -260,8 +257,8 @@ const Builtin* operatorBuiltin(NodeTag tag) {
 
 ValueRef evalOperator(State& st, const Node& n, const Builtin& command) {
   static const Params noParams;
-  ValueRef left = walk(st, *n.A);
-  ValueRef right = n.B ? walk(st, *n.B) : nullptr;
+  ValueRef left = walkOperand(st, *n.A);
+  ValueRef right = n.B ? walkOperand(st, *n.B) : nullptr;
   // Operator commands run no code of the language, so they never meet each other here and
   // one argument vector serves them all without an allocation per operator.
   Args& args = st.operatorArgs;
@@ -310,7 +307,7 @@ ValueRef jumpOut(State& st, State::Jump kind) {
 }
 
 [[gnu::noinline]] ValueRef evalReturn(State& st, const Node& n) {
-  st.jumpValue = n.A ? walk(st, *n.A) : st.EmptyString;
+  st.jumpValue = n.A ? walkOperand(st, *n.A) : st.EmptyString;
   return jumpOut(st, State::Jump::Return);
 }
 
@@ -323,7 +320,7 @@ ValueRef jumpOut(State& st, State::Jump kind) {
 }
 
 [[gnu::noinline]] ValueRef evalAssign(State& st, const Node& n) {
-  ValueRef v = walk(st, *n.A);
+  ValueRef v = walkOperand(st, *n.A);
   st.Set(n.T->nameId(), std::move(v));
   return st.EmptyString;
 }
