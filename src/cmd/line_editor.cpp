@@ -71,15 +71,21 @@ int drainSignals() {
   return key;
 }
 
-// Signals that came while a command ran have done their work (closing the editor) already.
-void discardStaleSignals() {
+// Empties the signal pipe of signals the key reader did not take; true when an interrupt was
+// among them. Signals that came while a command ran have done their work (closing the editor)
+// already.
+bool discardStaleSignals() {
   char codes[64];
-  bool resized = false;
+  bool resized = false, interrupted = false;
   ssize_t n;
   while ((n = ::read(signalPipe[0], codes, sizeof codes)) > 0) {
-    for (ssize_t i = 0; i < n; ++i) resized = resized || codes[i] == SIGWINCH;
+    for (ssize_t i = 0; i < n; ++i) {
+      resized = resized || codes[i] == SIGWINCH;
+      interrupted = interrupted || codes[i] == SIGINT;
+    }
   }
   if (resized) rl_reset_screen_size();
+  return interrupted;
 }
 
 // Readline's key reader. Code point 26 is also the byte 26 (UTF-8 never uses it inside a longer
@@ -214,12 +220,15 @@ void LineEditor::close() {
 }
 
 ReadResult LineEditor::readLine() {
-  discardStaleSignals();
+  (void)discardStaleSignals();
   if (editorClosed) return {ReadOutcome::EndOfInput, ""};
   pendingInterrupt = {};
   readingLine = true;
   std::unique_ptr<char, decltype(&std::free)> line(::readline(prompt_.c_str()), &std::free);
   readingLine = false;
+  // An interrupt that came after the line's last key, before the flag fell, was left in the
+  // pipe: it belongs to the command the line runs, as if it had come while that command ran.
+  if (line && !pendingInterrupt.happened && discardStaleSignals()) editorClosed = true;
   if (pendingInterrupt.happened) {
     echo("^C\n");
     return {ReadOutcome::Interrupt, std::move(pendingInterrupt.text)};
