@@ -259,6 +259,7 @@ ValueRef evalOperator(State& st, const Node& n, const Builtin& command) {
   static const Params noParams;
   ValueRef left = walkOperand(st, *n.A);
   ValueRef right = n.B ? walkOperand(st, *n.B) : nullptr;
+  if (right && command.binary) return command.binary(st, left, right);
   // Operator commands run no code of the language, so they never meet each other here and
   // one argument vector serves them all without an allocation per operator.
   Args& args = st.operatorArgs;

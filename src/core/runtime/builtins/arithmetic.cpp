@@ -15,75 +15,93 @@ ValueRef cmdAdd(State&, const Args& args, const Params&) {
   for (const ValueRef& a : args) sum += a->ToNumber();
   return NewNumber(sum);
 }
+ValueRef addPair(State&, const ValueRef& a, const ValueRef& b) {
+  double sum = 0;  // as cmdAdd: -0 + -0 is 0
+  sum += a->ToNumber();
+  return NewNumber(sum + b->ToNumber());
+}
 
-// Folds the arguments' numbers left to right, starting from the first.
+// Folds the arguments' numbers left to right, starting from the first; with two arguments
+// the fold is one step.
 template <class Op>
-ValueRef foldNumbers(const Args& args, Op op) {
+ValueRef foldNumbers(State&, const Args& args, const Params&) {
   double x = args[0]->ToNumber();
-  for (size_t i = 1; i < args.size(); ++i) x = op(x, args[i]->ToNumber());
+  for (size_t i = 1; i < args.size(); ++i) x = Op{}(x, args[i]->ToNumber());
   return NewNumber(x);
 }
-
-ValueRef cmdSub(State&, const Args& args, const Params&) {
-  return foldNumbers(args, [](double x, double y) { return x - y; });
-}
-ValueRef cmdMul(State&, const Args& args, const Params&) {
-  return foldNumbers(args, [](double x, double y) { return x * y; });
-}
-ValueRef cmdPow(State&, const Args& args, const Params&) {
-  return foldNumbers(args, [](double x, double y) { return std::pow(x, y); });
+template <class Op>
+ValueRef foldPair(State&, const ValueRef& a, const ValueRef& b) {
+  return NewNumber(Op{}(a->ToNumber(), b->ToNumber()));
 }
 
+struct Subtract {
+  double operator()(double x, double y) const { return x - y; }
+};
+struct Multiply {
+  double operator()(double x, double y) const { return x * y; }
+};
+struct Power {
+  double operator()(double x, double y) const { return std::pow(x, y); }
+};
 // Division and remainder by zero (either sign) give +Inf, whatever the dividend.
-ValueRef cmdDiv(State&, const Args& args, const Params&) {
-  return foldNumbers(args, [](double x, double y) { return y == 0 ? HUGE_VAL : x / y; });
-}
-ValueRef cmdMod(State&, const Args& args, const Params&) {
-  return foldNumbers(args, [](double x, double y) { return y == 0 ? HUGE_VAL : std::fmod(x, y); });
-}
+struct Divide {
+  double operator()(double x, double y) const { return y == 0 ? HUGE_VAL : x / y; }
+};
+struct Remainder {
+  double operator()(double x, double y) const { return y == 0 ? HUGE_VAL : std::fmod(x, y); }
+};
 
 ValueRef cmdConcat(State& st, const Args& args, const Params&) {
   std::string joined;
   for (const ValueRef& a : args) joined += a->ToString();
   return joined.empty() ? st.EmptyString : Value::newString(std::move(joined));
 }
+ValueRef concatPair(State& st, const ValueRef& a, const ValueRef& b) {
+  std::string joined = a->ToString();
+  joined += b->ToString();
+  return joined.empty() ? st.EmptyString : Value::newString(std::move(joined));
+}
 
-ValueRef cmdLess(State& st, const Args& args, const Params&) {
-  return st.Bool(args[0]->ToNumber() < args[1]->ToNumber());
+// The comparisons read their first two arguments; the commands pass those to the pair forms.
+ValueRef less(State& st, const ValueRef& a, const ValueRef& b) {
+  return st.Bool(a->ToNumber() < b->ToNumber());
 }
-ValueRef cmdGreater(State& st, const Args& args, const Params&) {
-  return st.Bool(args[0]->ToNumber() > args[1]->ToNumber());
+ValueRef greater(State& st, const ValueRef& a, const ValueRef& b) {
+  return st.Bool(a->ToNumber() > b->ToNumber());
 }
-ValueRef cmdLessEq(State& st, const Args& args, const Params&) {
-  return st.Bool(args[0]->Equals(*args[1]) || args[0]->ToNumber() < args[1]->ToNumber());
+ValueRef lessOrEqual(State& st, const ValueRef& a, const ValueRef& b) {
+  return st.Bool(a->Equals(*b) || a->ToNumber() < b->ToNumber());
 }
-ValueRef cmdGreaterEq(State& st, const Args& args, const Params&) {
-  return st.Bool(args[0]->Equals(*args[1]) || args[0]->ToNumber() > args[1]->ToNumber());
+ValueRef greaterOrEqual(State& st, const ValueRef& a, const ValueRef& b) {
+  return st.Bool(a->Equals(*b) || a->ToNumber() > b->ToNumber());
 }
-ValueRef cmdEquals(State& st, const Args& args, const Params&) {
-  return st.Bool(args[0]->Equals(*args[1]));
+ValueRef equal(State& st, const ValueRef& a, const ValueRef& b) { return st.Bool(a->Equals(*b)); }
+ValueRef notEqual(State& st, const ValueRef& a, const ValueRef& b) {
+  return st.Bool(!a->Equals(*b));
 }
-ValueRef cmdNotEquals(State& st, const Args& args, const Params&) {
-  return st.Bool(!args[0]->Equals(*args[1]));
+template <BinaryFn Pair>
+ValueRef onFirstTwo(State& st, const Args& args, const Params&) {
+  return Pair(st, args[0], args[1]);
 }
+
 ValueRef cmdNot(State& st, const Args& args, const Params&) { return st.Bool(args[0]->IsEmpty()); }
 
 const CommandEntry kCommands[] = {
     {"Yes", {"y"}, 0, cmdYes},
     {"No", {"n"}, 0, cmdNo},
-    {"Add", {"add"}, 1, cmdAdd},
-    {"Sub", {"sub"}, 2, cmdSub},
-    {"Mul", {"mul"}, 1, cmdMul},
-    {"Div", {"div"}, 2, cmdDiv},
-    {"Mod", {"mod"}, 2, cmdMod},
-    {"Pow", {"pow"}, 1, cmdPow},
-    {"String-Concat", {"concats"}, 0, cmdConcat},
-    {"Less-Than", {"lt?"}, 2, cmdLess},
-    {"Greater-Than", {"gt?"}, 2, cmdGreater},
-    {"Less-Than/Equals", {"le?"}, 2, cmdLessEq},
-    {"Greater-Than/Equals", {"ge?"}, 2, cmdGreaterEq},
-    {"Equals", {"eq?"}, 2, cmdEquals},
-    {"Not-Equals", {"ne?"}, 2, cmdNotEquals},
+    {"Add", {"add"}, 1, cmdAdd, addPair},
+    {"Sub", {"sub"}, 2, foldNumbers<Subtract>, foldPair<Subtract>},
+    {"Mul", {"mul"}, 1, foldNumbers<Multiply>, foldPair<Multiply>},
+    {"Div", {"div"}, 2, foldNumbers<Divide>, foldPair<Divide>},
+    {"Mod", {"mod"}, 2, foldNumbers<Remainder>, foldPair<Remainder>},
+    {"Pow", {"pow"}, 1, foldNumbers<Power>, foldPair<Power>},
+    {"String-Concat", {"concats"}, 0, cmdConcat, concatPair},
+    {"Less-Than", {"lt?"}, 2, onFirstTwo<less>, less},
+    {"Greater-Than", {"gt?"}, 2, onFirstTwo<greater>, greater},
+    {"Less-Than/Equals", {"le?"}, 2, onFirstTwo<lessOrEqual>, lessOrEqual},
+    {"Greater-Than/Equals", {"ge?"}, 2, onFirstTwo<greaterOrEqual>, greaterOrEqual},
+    {"Equals", {"eq?"}, 2, onFirstTwo<equal>, equal},
+    {"Not-Equals", {"ne?"}, 2, onFirstTwo<notEqual>, notEqual},
     {"Not", {"not"}, 1, cmdNot},
 };
 

@@ -29,7 +29,7 @@ void registerBuiltin(const CommandEntry& e) {
   if (r.builtins.count(e.name) || r.aliases.count(e.name)) {
     throw std::logic_error(fmt::format("command registered twice: {}", e.name));
   }
-  r.builtins.emplace(e.name, Builtin{e.name, e.min, e.fn});
+  r.builtins.emplace(e.name, Builtin{e.name, e.min, e.fn, e.binary});
   r.names.push_back(e.name);
   for (const char* alias : e.aliases) {
     if (!alias) continue;

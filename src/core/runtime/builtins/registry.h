@@ -17,10 +17,15 @@ class State;
 // Every built-in command has this signature; args.size() is the positional argument count.
 using BuiltinFn = ValueRef (*)(State& st, const Args& args, const Params& params);
 
+// A command's form for exactly two positional arguments and no named ones, where it has one:
+// the operators call it without building an argument vector.
+using BinaryFn = ValueRef (*)(State& st, const ValueRef& left, const ValueRef& right);
+
 struct Builtin {
   std::string name;  // the full name, pushed on the call stack
   int64_t min = 0;   // minimum number of positional arguments
   BuiltinFn fn = nullptr;
+  BinaryFn binary = nullptr;
 
   // Checks the argument count and runs the command.
   ValueRef invoke(State& st, const Args& args, const Params& params) const;
@@ -32,6 +37,7 @@ struct CommandEntry {
   std::array<const char*, 2> aliases;  // nullptr where there is none
   int64_t min;
   BuiltinFn fn;
+  BinaryFn binary = nullptr;
 };
 
 // Fills the tables on first use (idempotent).
