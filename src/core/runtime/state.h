@@ -148,7 +148,7 @@ class State {
     ValueRef* global = nullptr;
   };
   NameSlot& slot(NameId id) {
-    if (id >= slots_.size()) addSlots();
+    if (id >= slotCount_) addSlots();
     return slots_[id];
   }
   void addSlots();
@@ -170,6 +170,7 @@ class State {
   // names bound by the open scopes are kept in one stack, each scope remembering where its own
   // begin, so that closing a scope drops exactly its bindings.
   std::vector<NameSlot> slots_;
+  NameId slotCount_ = 0;  // slots_.size(), kept for the inline checks
   std::vector<NameId> boundNames_;
   std::vector<size_t> scopeStarts_;
   bool globalsStale_ = false;
@@ -194,7 +195,7 @@ class State {
 // The common cases of Get and Set, inline: a name bound by an open call scope, or a global
 // while the slots' global entries are exact.
 [[gnu::always_inline]] inline ValueRef State::Get(NameId id) {
-  if (id < slots_.size()) {
+  if (id < slotCount_) {
     const NameSlot& s = slots_[id];
     if (s.kind == NameSlot::Kind::Ordinary) {
       if (s.bound) return s.value;
@@ -205,7 +206,7 @@ class State {
 }
 
 [[gnu::always_inline]] inline void State::Set(NameId id, ValueRef v) {
-  if (id < slots_.size()) {
+  if (id < slotCount_) {
     NameSlot& s = slots_[id];
     // Only Set binds in call scopes, and never an env: name.
     if (s.bound) {
@@ -229,7 +230,7 @@ class State {
 }
 
 bool State::bindMark(NameId id, const ValueRef& mark) {
-  if (id < slots_.size() && !globalsStale_ && !scopeStarts_.empty()) {
+  if (id < slotCount_ && !globalsStale_ && !scopeStarts_.empty()) {
     NameSlot& s = slots_[id];
     if (s.bound || !s.global) {
       Set(id, mark);
