@@ -19,15 +19,6 @@ using Args = std::vector<ValueRef>;
 // none, so the table is made only when the first one is set.
 class Params {
  public:
-  Params() = default;
-  Params(const Params& other)
-      : map_(other.map_ ? std::make_unique<Map>(*other.map_) : nullptr) {}
-  Params(Params&&) noexcept = default;
-  Params& operator=(Params other) noexcept {
-    map_ = std::move(other.map_);
-    return *this;
-  }
-
   bool has(std::string_view name) const { return map_ && map_->find(name) != map_->end(); }
   // The value, or null for a flag or an absent parameter.
   ValueRef get(std::string_view name) const {
