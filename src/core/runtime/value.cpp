@@ -239,21 +239,11 @@ ValueRef NewInteger(int64_t n) {
   const bool small = n >= kLowest && n <= kHighest;
   ValueRef* const place = small ? &shared[n - kLowest] : nullptr;
   if (place && *place) return *place;
+  char buf[24];
+  const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
+  ValueRef v = Value::newString(std::string_view(buf, static_cast<size_t>(end - buf)));
   constexpr int64_t kExact = int64_t{1} << 53;  // integers a double holds exactly
-  constexpr int64_t kInline = 1'000'000'000'000'000;  // 15 digits and a sign fill 16 bytes
-  ValueRef v;
-  if (n > -kInline && n < kInline) {
-    // Written straight into the value's own text.
-    v = make<Value>(std::string_view());
-    char* text = v->body_.small;
-    v->textSize_ = static_cast<uint8_t>(std::to_chars(text, text + Value::kSmallText, n).ptr - text);
-    v->knowNumber(static_cast<double>(n));
-  } else {
-    char buf[24];
-    const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
-    v = Value::newString(std::string_view(buf, static_cast<size_t>(end - buf)));
-    if (n > -kExact && n < kExact) v->knowNumber(static_cast<double>(n));
-  }
+  if (n > -kExact && n < kExact) v->knowNumber(static_cast<double>(n));
   if (place) *place = v;
   return v;
 }
