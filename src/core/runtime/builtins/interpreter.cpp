@@ -1,4 +1,5 @@
-// Commands that act on the interpreter itself: run-time aliases, globals, formatters.
+// Commands that act on the interpreter itself: run-time aliases, globals, formatters, and
+// raising a failure of the script's own.
 #include "core/runtime/builtins/families.h"
 #include "core/runtime/state.h"
 
@@ -21,10 +22,14 @@ ValueRef cmdUnsetFormatter(State&, const Args& args, const Params&) {
   return args[0];
 }
 
+// A failure like any command's: the name in front, caught by try, ending a script uncaught.
+ValueRef cmdRaiseError(State& st, const Args& args, const Params&) { st.fail(args[0]->ToString()); }
+
 const CommandEntry kCommands[] = {
     {"Unset-Formatter", {"!formatter"}, 1, cmdUnsetFormatter},
     {"Set-Global", {}, 2, cmdSetGlobal},
     {"Define-Alias", {"alias"}, 2, cmdDefineAlias},
+    {"Raise-Error", {"raise"}, 1, cmdRaiseError},
 };
 
 }  // namespace
