@@ -1,9 +1,10 @@
 // The command reference in docs/commands.md must name exactly the registered commands, each
 // with its own aliases and minimum argument count, so the document cannot drift from the
-// registry.
+// registry; and the copy built into the binary for Get-Help must be the document itself.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/runtime/builtins/registry.h"
+#include "core/runtime/commands_reference.h"
 
 namespace mora {
 namespace {
@@ -26,18 +28,6 @@ struct DocEntry {
   std::optional<int64_t> min;
   bool example = false;  // a ```mora block, or ```text where the output cannot be fixed
 };
-
-// The names written between backticks on a line, in order.
-std::vector<std::string> backtickedNames(std::string_view line) {
-  std::vector<std::string> names;
-  for (size_t open = line.find('`'); open != std::string_view::npos;) {
-    const size_t close = line.find('`', open + 1);
-    if (close == std::string_view::npos) break;
-    names.emplace_back(line.substr(open + 1, close - open - 1));
-    open = line.find('`', close + 1);
-  }
-  return names;
-}
 
 // The rest of `line` after `prefix`, or nothing when it does not start so.
 std::optional<std::string_view> after(std::string_view line, std::string_view prefix) {
@@ -71,7 +61,7 @@ std::map<std::string, DocEntry> readEntries(std::istream& in) {
       continue;
     } else if (auto aliases = after(line, "Aliases: ")) {
       current->aliasesLine = true;
-      current->aliases = backtickedNames(*aliases);
+      for (std::string_view alias : backtickedNames(*aliases)) current->aliases.emplace_back(alias);
     } else if (auto min = after(line, "- Minimum arguments: ")) {
       current->min = std::stoll(std::string(*min));
     }
@@ -117,6 +107,29 @@ TEST(CommandsDoc, NamesEveryCommandWithItsAliasesMinimumAndExample) {
                     << " is not documented";
     }
   }
+}
+
+// The build embeds the document; a build from a stale copy would show outdated help.
+TEST(CommandsDoc, EmbeddedReferenceIsTheDocument) {
+  std::ifstream in(kReferencePath, std::ios::binary);
+  ASSERT_TRUE(in) << "cannot read " << kReferencePath;
+  const std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(commandsReferenceText() == document)
+      << "embedded " << commandsReferenceText().size() << " bytes, document " << document.size();
+}
+
+// Every registered command has an entry Get-Help can show, holding its example.
+TEST(CommandsDoc, HelpShowsEveryCommandsEntry) {
+  registerBuiltins();
+  for (const std::string& name : builtinNames()) {
+    const std::optional<std::string> entry = commandHelp(name);
+    ASSERT_TRUE(entry) << name;
+    EXPECT_TRUE(entry->starts_with(name + "\nAliases: ")) << *entry;
+    EXPECT_NE(entry->find("\nExample:\n"), std::string::npos) << name;
+    EXPECT_EQ(entry->find("```"), std::string::npos) << name;
+  }
+  EXPECT_FALSE(commandHelp("Nosuch"));
+  EXPECT_FALSE(commandHelp("Families"));
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ TEST(Registry, HoldsEveryCommandAndAliasOnce) {
   std::set<std::string> all;
   for (const std::string& n : builtinNames()) all.insert(n);
   for (const std::string& a : builtinAliasNames()) all.insert(a);
-  EXPECT_EQ(builtinNames().size(), 112u);
-  EXPECT_EQ(builtinAliasNames().size(), 108u);
-  EXPECT_EQ(all.size(), 112u + 108u);
+  EXPECT_EQ(builtinNames().size(), 113u);
+  EXPECT_EQ(builtinAliasNames().size(), 109u);
+  EXPECT_EQ(all.size(), 113u + 109u);
 }
 
 TEST(Registry, ResolvesAliasesAndCapitalisedNamesOnly) {

@@ -1,10 +1,15 @@
 // Console commands: reading a line, printing values, the current directory, clearing the
-// screen and ending the shell.
+// screen, help on the built-in commands and ending the shell.
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "core/runtime/builtins/common.h"
 #include "core/runtime/builtins/families.h"
+#include "core/runtime/commands_reference.h"
 #include "core/runtime/state.h"
 #include "platform/env.h"
 #include "platform/fd_io.h"
@@ -85,6 +90,26 @@ ValueRef cmdClearScreen(State& st, const Args&, const Params&) {
   return st.EmptyString;
 }
 
+constexpr std::string_view kHelpUsage =
+    "help NAME shows the entry of one command, named by its full name or an alias.\n";
+
+// Prints a command's entry of the built-in reference, or the families and their commands.
+ValueRef cmdGetHelp(State& st, const Args& args, const Params&) {
+  if (args.empty()) {
+    (void)platform::writeAll(1, commandFamiliesHelp() + "\n" + std::string(kHelpUsage));
+    return st.EmptyString;
+  }
+  const Builtin* command = findBuiltin(args[0]->ToString());
+  std::optional<std::string> entry;
+  if (command) entry = commandHelp(command->name);
+  if (!entry) {
+    st.fail(fmt::format("no built-in command named {} (help without arguments lists them)",
+                        args[0]->Repr()));
+  }
+  (void)platform::writeAll(1, *entry);
+  return st.EmptyString;
+}
+
 const CommandEntry kCommands[] = {
     {"Read-Input", {"input"}, 0, cmdReadInput},
     {"Quit", {"exit"}, 0, cmdQuit},
@@ -93,6 +118,7 @@ const CommandEntry kCommands[] = {
     {"Get-Location", {"pwd"}, 0, cmdGetLocation},
     {"Set-Location", {"cd"}, 1, cmdSetLocation},
     {"Clear-Screen", {"clear", "cls"}, 0, cmdClearScreen},
+    {"Get-Help", {"help"}, 0, cmdGetHelp},
 };
 
 }  // namespace
