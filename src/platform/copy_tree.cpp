@@ -59,7 +59,8 @@ HostStatus copyFile(const std::string& source, unsigned perm, const std::string&
   if (::fstat(to.get(), &toSt) != 0) return systemError("stat", target, errno);
   if (sameFile(fromSt, toSt)) return sameFileError(source, target);
   // As O_TRUNC would: a device or pipe at the target is written to, not truncated.
-  if (S_ISREG(toSt.st_mode) && ::ftruncate(to.get(), 0) != 0) return systemError("truncate", target, errno);
+  if (S_ISREG(toSt.st_mode) && ::ftruncate(to.get(), 0) != 0)
+    return systemError("truncate", target, errno);
   if (auto err = copyBytes(from.get(), source, to.get(), target)) return err;
   if (::fchmod(to.get(), perm) != 0) return systemError("chmod", target, errno);
   if (int err = to.reset()) return systemError("close", target, err);
@@ -123,7 +124,8 @@ HostResult<ResolvedTarget> resolveExistingPart(std::string probe) {
       std::free(real);
       return resolved;
     }
-    if ((errno != ENOENT && errno != ENOTDIR) || probe == ".") return systemError("stat", probe, errno);
+    if ((errno != ENOENT && errno != ENOTDIR) || probe == ".")
+      return systemError("stat", probe, errno);
     while (probe.size() > 1 && probe.back() == '/') probe.pop_back();
     probe = splitPath(probe).dir;
     if (probe.empty()) probe = ".";

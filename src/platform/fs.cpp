@@ -195,7 +195,8 @@ bool isRootDirectory(const struct stat& st) {
 // whole system: refused before anything is touched.
 HostStatus refuseSpecialDirectory(const std::string& path) {
   const std::string last = baseName(path);
-  if (last == "." || last == "..") return HostError{"remove " + path + ": refusing to remove . or .."};
+  if (last == "." || last == "..")
+    return HostError{"remove " + path + ": refusing to remove . or .."};
   struct stat st{};
   if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && isRootDirectory(st))
     return HostError{"remove " + path + ": refusing to remove the root directory"};

@@ -52,7 +52,8 @@ TEST(ChildPrograms, SignalsIgnoredByTheShellsParentStayIgnored) {
   } cases[] = {{SIGHUP, "HUP"}, {SIGPIPE, "PIPE"}, {SIGINT, "INT"}, {SIGTERM, "TERM"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string text = std::string("sh -c `kill -") + c.name + " $$; echo survived`\necho $?\n";
+    const std::string text =
+        std::string("sh -c `kill -") + c.name + " $$; echo survived`\necho $?\n";
     ASSERT_FALSE(platform::writeFile(script, text, 0644, false));
     EXPECT_EQ(runShellIgnoring(script, c.sig), "survived\n0\n");
     EXPECT_EQ(runShellIgnoring(script, 0), std::to_string(128 + c.sig) + "\n");
