@@ -60,6 +60,7 @@ int runShellChecked(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  mora::platform::noteInheritedSignals();
   mora::platform::restoreBrokenPipeSignal();
   return mora::platform::runWithStack(kInterpreterStack, [&] { return runShellChecked(args); });
 }

@@ -1,6 +1,7 @@
 #include "platform/copy_tree.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include <fcntl.h>
@@ -35,6 +36,14 @@ HostStatus copyBytes(int from, const std::string& source, int to, const std::str
   }
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+HostError sameFileError(const std::string& source, const std::string& target) {
+  return HostError{"copy " + source + " " + target + ": source and target are the same file"};
+}
+
 HostStatus copyFile(const std::string& source, unsigned perm, const std::string& target) {
   UniqueFd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (!from.valid()) {
@@ -42,8 +51,16 @@ HostStatus copyFile(const std::string& source, unsigned perm, const std::string&
     return systemError("open", source, errno);
   }
   if (auto err = makeParents(target)) return err;
-  UniqueFd to(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  // Truncated only once it is known not to be the source itself (perhaps through a link).
+  UniqueFd to(::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   if (!to.valid()) return systemError("open", target, errno);
+  struct stat fromSt{}, toSt{};
+  if (::fstat(from.get(), &fromSt) != 0) return systemError("stat", source, errno);
+  if (::fstat(to.get(), &toSt) != 0) return systemError("stat", target, errno);
+  if (sameFile(fromSt, toSt)) return sameFileError(source, target);
+  // As O_TRUNC would: a device or pipe at the target is written to, not truncated.
+  if (S_ISREG(toSt.st_mode) && ::ftruncate(to.get(), 0) != 0)
+    return systemError("truncate", target, errno);
   if (auto err = copyBytes(from.get(), source, to.get(), target)) return err;
   if (::fchmod(to.get(), perm) != 0) return systemError("chmod", target, errno);
   if (int err = to.reset()) return systemError("close", target, err);
@@ -94,6 +111,46 @@ HostStatus copyEntry(const std::string& source, const FileInfo& info, const std:
   return copyFile(source, perm, target);
 }
 
+struct ResolvedTarget {
+  std::string path;    // links resolved, absolute
+  bool whole = false;  // the target itself, not an ancestor
+};
+
+// The target with every link resolved when it exists, else its deepest existing ancestor so.
+HostResult<ResolvedTarget> resolveExistingPart(std::string probe) {
+  for (bool whole = true;; whole = false) {
+    if (char* real = ::realpath(probe.c_str(), nullptr)) {
+      ResolvedTarget resolved{real, whole};
+      std::free(real);
+      return resolved;
+    }
+    if ((errno != ENOENT && errno != ENOTDIR) || probe == ".")
+      return systemError("stat", probe, errno);
+    while (probe.size() > 1 && probe.back() == '/') probe.pop_back();
+    probe = splitPath(probe).dir;
+    if (probe.empty()) probe = ".";
+  }
+}
+
+// A directory copied onto itself or below itself would copy without end: refused before
+// anything is made. The target's real ancestors are compared with the source by identity.
+HostStatus refuseCopyIntoItself(const std::string& source, const std::string& target) {
+  struct stat sourceSt{};
+  if (::stat(source.c_str(), &sourceSt) != 0) return systemError("stat", source, errno);
+  auto resolved = resolveExistingPart(target);
+  if (!resolved) return HostError{resolved.error()};
+  std::string ancestor = resolved.value().path;
+  for (bool whole = resolved.value().whole;; whole = false) {
+    struct stat st{};
+    if (::stat(ancestor.c_str(), &st) != 0) return systemError("stat", ancestor, errno);
+    if (sameFile(st, sourceSt) && whole) return sameFileError(source, target);
+    if (sameFile(st, sourceSt))
+      return HostError{"copy " + source + " " + target + ": target is inside the source"};
+    if (ancestor == "/") return std::nullopt;
+    ancestor = cleanPath(splitPath(ancestor).dir);
+  }
+}
+
 }  // namespace
 
 HostStatus copyTree(const std::string& source, const std::string& target) {
@@ -101,6 +158,8 @@ HostStatus copyTree(const std::string& source, const std::string& target) {
   if (auto err = guardPath("copy", target)) return err;
   auto info = fileInfo(source, false);
   if (!info) return HostError{info.error()};
+  if (info.value().isDir)
+    if (auto err = refuseCopyIntoItself(source, target)) return err;
   return copyEntry(source, info.value(), target);
 }
 

@@ -12,6 +12,8 @@
 namespace mora::platform {
 
 std::optional<std::string> getEnv(const std::string& name) {
+  // The system would read only the text before a NUL byte: another variable's name.
+  if (name.find('\0') != std::string::npos) return std::nullopt;
   const char* value = std::getenv(name.c_str());
   if (!value) return std::nullopt;
   return std::string(value);

@@ -8,7 +8,7 @@
 
 namespace mora::platform {
 
-// The variable's value, or none when it is unset.
+// The variable's value, or none when it is unset; no variable's name holds a NUL byte.
 std::optional<std::string> getEnv(const std::string& name);
 
 // Sets the variable for this process and every program started later. The system refuses

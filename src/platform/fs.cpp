@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/directory_fd.h"
 #include "platform/fd_io.h"
 #include "platform/path.h"
+#include "platform/remove_tree.h"
 #include "platform/sandbox.h"
 
 namespace mora::platform {
@@ -69,10 +71,15 @@ FileInfo describe(const std::string& path, const struct stat& st) {
 
 }  // namespace
 
-HostResult<std::vector<std::string>> listNames(const std::string& path) {
-  if (auto err = guardPath("open", path)) return *err;
-  DIR* dir = ::opendir(path.c_str());
-  if (!dir) return systemError("open", path, errno);
+HostResult<std::vector<std::string>> namesInDirectory(int dirFd, const std::string& path) {
+  int readFd = ::dup(dirFd);
+  if (readFd < 0) return systemError("open", path, errno);
+  DIR* dir = ::fdopendir(readFd);
+  if (!dir) {
+    const int err = errno;
+    ::close(readFd);
+    return systemError("open", path, err);
+  }
   std::vector<std::string> names;
   int err = 0;
   for (;;) {
@@ -87,7 +94,15 @@ HostResult<std::vector<std::string>> listNames(const std::string& path) {
   }
   if (::closedir(dir) != 0 && err == 0) err = errno;
   if (err) return systemError("readdir", path, err);
-  std::sort(names.begin(), names.end());
+  return names;
+}
+
+HostResult<std::vector<std::string>> listNames(const std::string& path) {
+  if (auto err = guardPath("open", path)) return *err;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return systemError("open", path, errno);
+  auto names = namesInDirectory(fd.get(), path);
+  if (names) std::sort(names.value().begin(), names.value().end());
   return names;
 }
 
@@ -113,9 +128,13 @@ HostResult<std::vector<FileInfo>> listDirectory(const std::string& path) {
   std::vector<FileInfo> infos;
   infos.reserve(names.value().size());
   for (const auto& name : names.value()) {
-    auto info = fileInfo(childPath(path, name), false);
-    if (!info) return HostError{info.error()};
-    infos.push_back(std::move(info.value()));
+    const std::string entry = childPath(path, name);
+    struct stat st{};
+    if (::lstat(entry.c_str(), &st) == 0) {
+      infos.push_back(describe(entry, st));
+    } else if (errno != ENOENT) {  // an entry gone since the directory was read is no failure
+      return systemError("lstat", entry, errno);
+    }
   }
   return infos;
 }
@@ -167,20 +186,20 @@ HostStatus removeOne(const std::string& path) {
   return std::nullopt;
 }
 
-HostStatus removeTree(const std::string& path) {
+bool isRootDirectory(const struct stat& st) {
+  struct stat root{};
+  return ::stat("/", &root) == 0 && st.st_dev == root.st_dev && st.st_ino == root.st_ino;
+}
+
+// Removing "." or ".." would empty the directory and then fail, and the root would be the
+// whole system: refused before anything is touched.
+HostStatus refuseSpecialDirectory(const std::string& path) {
+  const std::string last = baseName(path);
+  if (last == "." || last == "..")
+    return HostError{"remove " + path + ": refusing to remove . or .."};
   struct stat st{};
-  if (::lstat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return std::nullopt;
-    return systemError("lstat", path, errno);
-  }
-  if (S_ISDIR(st.st_mode)) {
-    auto names = listNames(path);
-    if (!names) return HostError{names.error()};
-    for (const auto& name : names.value())
-      if (auto err = removeTree(childPath(path, name))) return err;
-  }
-  int err = removeEntry(path);
-  if (err && err != ENOENT) return systemError("remove", path, err);
+  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && isRootDirectory(st))
+    return HostError{"remove " + path + ": refusing to remove the root directory"};
   return std::nullopt;
 }
 
@@ -188,6 +207,7 @@ HostStatus removeTree(const std::string& path) {
 
 HostStatus removePath(const std::string& path, bool recursive) {
   if (auto err = guardPath("remove", path)) return err;
+  if (auto err = refuseSpecialDirectory(path)) return err;
   return recursive ? removeTree(path) : removeOne(path);
 }
 

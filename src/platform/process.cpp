@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/child_reaper.h"
 #include "platform/fd_io.h"
+#include "platform/program_search.h"
+#include "platform/spawn_signals.h"
 
 extern char** environ;
 
@@ -92,11 +96,8 @@ class SpawnAttributes {
     err_ = posix_spawnattr_init(&attr_);
     if (err_) return;
     inited_ = true;
-    sigset_t defaults, none;
+    sigset_t defaults = signalsToResetInPrograms(), none;
     sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU})
-      sigaddset(&defaults, sig);
     note(posix_spawnattr_setsigdefault(&attr_, &defaults));
     note(posix_spawnattr_setsigmask(&attr_, &none));
     note(posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
@@ -119,17 +120,15 @@ class SpawnAttributes {
   bool inited_ = false;
 };
 
-// Processes started without waiting; collected by later starts so they leave no zombies.
-std::vector<int>& detachedPids() {
-  static std::vector<int> pids;
-  return pids;
-}
-
-void reapDetached() {
-  auto& pids = detachedPids();
-  pids.erase(std::remove_if(pids.begin(), pids.end(),
-                            [](int pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; }),
-             pids.end());
+// A NUL byte would end the text where the system reads it: another program or argument.
+HostStatus refuseNulBytes(const std::string& name, const Arguments& args) {
+  if (name.find('\0') != std::string::npos)
+    return HostError{name + ": program name holds a NUL byte"};
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i].find('\0') != std::string::npos)
+      return HostError{name + ": argument " + std::to_string(i + 1) + " holds a NUL byte"};
+  }
+  return std::nullopt;
 }
 
 std::vector<char*> makeArgv(const std::string& name, const Arguments& args) {
@@ -164,7 +163,10 @@ HostResult<Child> launch(const std::string& name, const Arguments& args, const W
   // Every program start comes through here; generated programs must not run anything.
   return HostError{name + ": external programs are disabled in the fuzz build"};
 #endif
-  reapDetached();
+  reapFinishedPrograms();
+  if (auto err = refuseNulBytes(name, args)) return *err;
+  auto program = findProgram(name);
+  if (!program) return HostError{program.error()};
   Pipe in, out, err;
   int pipeErr = 0;
   if (wiring.in == Source::Pipe) pipeErr = makePipe(in);
@@ -182,7 +184,12 @@ HostResult<Child> launch(const std::string& name, const Arguments& args, const W
 
   auto argv = makeArgv(name, args);
   pid_t pid = 0;
-  int rc = ::posix_spawnp(&pid, name.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+  int rc;
+  {
+    InheritedIgnoresReinstated inherited;
+    rc = ::posix_spawn(&pid, program.value().c_str(), actions.get(), attributes.get(), argv.data(),
+                       environ);
+  }
   if (rc != 0) return startError(name, rc);
 
   Child child;
@@ -301,6 +308,16 @@ class Pump {
   ProgramRun& run_;
 };
 
+// The captured output has outgrown memory: the program is ended, to be reaped as any other.
+HostStatus dropOutputAndEnd(const std::string& name, ProgramRun& run) {
+  run.output = std::string();
+  run.errors = std::string();
+  run.outOfMemory = true;
+  // A program that has ended already is a zombie until reaped, so the pid is still its own.
+  if (::kill(run.pid, SIGKILL) != 0) return systemError("kill", name, errno);
+  return std::nullopt;
+}
+
 HostResult<ProgramRun> runWired(const std::string& name, const Arguments& args, Wiring wiring,
                                 const Input& input) {
   if (input) wiring.in = Source::Pipe;
@@ -308,7 +325,12 @@ HostResult<ProgramRun> runWired(const std::string& name, const Arguments& args, 
   if (!child) return HostError{child.error()};
   ProgramRun run;
   run.pid = child.value().pid;
-  auto pumped = Pump(name, child.value(), input ? *input : std::string_view(), run).run();
+  HostStatus pumped;
+  try {
+    pumped = Pump(name, child.value(), input ? *input : std::string_view(), run).run();
+  } catch (const std::bad_alloc&) {
+    pumped = dropOutputAndEnd(name, run);
+  }
   // Pipes are closed before waiting so a program still writing gets EPIPE instead of hanging.
   child.value().input.reset();
   child.value().output.reset();
@@ -366,7 +388,7 @@ HostResult<int> startProgram(const std::string& name, const Arguments& args, boo
   }
   auto child = launch(name, args, wiring);
   if (!child) return HostError{child.error()};
-  detachedPids().push_back(child.value().pid);
+  reapWhenFinished(child.value().pid);
   return child.value().pid;
 }
 

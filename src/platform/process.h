@@ -1,6 +1,7 @@
 // Starting external programs. A program is named by itself and given its arguments one by
 // one: a name without '/' is searched along PATH, no shell is involved and no argument is
-// ever split or interpreted. A program that cannot be found or started is a failure
+// ever split or interpreted (a name or argument holding a NUL byte is refused: the system
+// would cut it there). A program that cannot be found or started is a failure
 // ("nosuch: program not found in PATH", "./tool: Permission denied"); a program that ran
 // and ended badly is not: its status is in the result.
 #pragma once
@@ -18,6 +19,9 @@ struct ProgramRun {
   int status = 0;      // the exit status, or 128 + the signal number that killed it
   std::string output;  // captured standard output (and standard error, when combined)
   std::string errors;  // captured standard error, when captured apart
+  // The captured output did not fit in memory: it is dropped and the program was killed
+  // (its status then tells so) and reaped.
+  bool outOfMemory = false;
 };
 
 using Arguments = std::vector<std::string>;
@@ -41,7 +45,7 @@ HostResult<ProgramRun> captureProgramApart(const std::string& name, const Argume
                                            const Input& input = std::nullopt);
 
 // Starts the program and returns its process id without waiting; with `discardOutput` its
-// standard output and standard error go to /dev/null. It is reaped by later calls here.
+// standard output and standard error go to /dev/null. It is reaped as soon as it ends.
 HostResult<int> startProgram(const std::string& name, const Arguments& args, bool discardOutput,
                              const Input& input = std::nullopt);
 

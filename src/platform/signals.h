@@ -1,7 +1,13 @@
-// The signal set-up the shell makes for itself when it starts.
+// The signal set-up the shell makes for itself when it starts, and what programs it starts
+// inherit of it.
 #pragma once
 
 namespace mora::platform {
+
+// Notes which signals the shell's parent left ignored, before the shell changes any: the
+// programs the shell starts get exactly those ignored (as under `nohup`), whatever the shell
+// does with them for itself. Call first, before any other signal set-up.
+void noteInheritedSignals();
 
 // A write to a pipe whose reader has gone ends the shell at once and quietly, killed by
 // SIGPIPE like any filter (its parent sees status 141), also when the shell was started with

@@ -1,7 +1,10 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <cstdlib>
 #include <unistd.h>
 
 #include "platform/process_list.h"
@@ -84,6 +87,72 @@ TEST(PlatformProcess, ProgramsThatCannotStartAreErrors) {
   }
 }
 
+// Sets PATH for one test and puts the old value back.
+class PathScope {
+ public:
+  explicit PathScope(const std::string& path) {
+    if (const char* old = std::getenv("PATH")) old_ = old;
+    ::setenv("PATH", path.c_str(), 1);
+  }
+  ~PathScope() { ::setenv("PATH", old_.c_str(), 1); }
+  PathScope(const PathScope&) = delete;
+  PathScope& operator=(const PathScope&) = delete;
+
+ private:
+  std::string old_;
+};
+
+std::string startErrorText(const std::string& name) {
+  auto run = captureProgram(name, {});
+  return run ? "started: " + run.value().output : run.error();
+}
+
+// Entries that cannot hold the program are passed over: only a file found but not executable
+// gives the system's reason.
+TEST(PlatformProcess, SearchPassesOverEntriesThatCannotHoldTheProgram) {
+  TempDir dir;
+  const std::string name = "mora-probe";
+  ASSERT_FALSE(writeFile(dir / "plain", "", 0644, false));
+  ASSERT_FALSE(makeDirectories(dir / ("samename/" + name), 0755));
+  ASSERT_FALSE(makeDirectories(dir / "noexec", 0755));
+  ASSERT_FALSE(writeFile(dir / ("noexec/" + name), "#!/bin/sh\necho no\n", 0644, false));
+  ASSERT_FALSE(makeDirectories(dir / "bin", 0755));
+  ASSERT_FALSE(writeFile(dir / ("bin/" + name), "#!/bin/sh\necho found\n", 0755, false));
+  struct Case {
+    std::string path, expected;
+  } cases[] = {
+      {dir / "plain:" + dir / "samename:" + dir / "missing", name + ": program not found in PATH"},
+      {dir / "samename:" + dir / "noexec", name + ": Permission denied"},
+      {dir / "samename:" + dir / "noexec:" + dir / "bin", "started: found\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    PathScope path(c.path);
+    EXPECT_EQ(startErrorText(name), c.expected);
+  }
+}
+
+// A PATH entry we may not search hides nothing we could run; run as an ordinary user (a
+// superuser searches every directory), in a child process so the test keeps its rights.
+TEST(PlatformProcess, UnsearchableEntryIsPassedOver) {
+  TempDir dir;
+  ASSERT_FALSE(makeDirectories(dir / "locked", 0700));
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const bool dropped = ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0);
+    PathScope path(dir / "locked:/usr/bin:/bin");
+    const bool ok = dropped &&
+                    startErrorText("nosuch-mora-program") ==
+                        "nosuch-mora-program: program not found in PATH" &&
+                    startErrorText("true") == "started: ";
+    ::_exit(ok ? 0 : 1);
+  }
+  int raw = 0;
+  ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "the search stopped at the locked entry";
+}
+
 TEST(PlatformProcess, PassThroughAndQuietRunsReportStatus) {
   auto run = runProgram("/bin/sh", {"-c", "exit 5"});
   ASSERT_TRUE(run) << run.error();
@@ -97,11 +166,11 @@ TEST(PlatformProcess, PassThroughAndQuietRunsReportStatus) {
 
 TEST(PlatformProcess, StartWithoutWaitingFeedsInput) {
   TempDir dir;
+  // The program is reaped by the shell's own reaper, so its end is seen through what it wrote.
   std::string out = dir / "out";
+  ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
   auto pid = startProgram("/bin/sh", {"-c", "cat > \"$0\"", out}, true, std::string("fed"));
   ASSERT_TRUE(pid) << pid.error();
-  int raw = 0;
-  ASSERT_EQ(::waitpid(pid.value(), &raw, 0), pid.value());
   EXPECT_EQ(readFile(out).value(), "fed");
 }
 

@@ -18,6 +18,7 @@ ValueRef runExternal(State& st, const std::string& program, const Args& args, bo
   }
   const int status = run.value().status;
   st.Set("?", NewInteger(status));
+  if (run.value().outOfMemory) st.fail("out of memory");
   if (statement) return st.EmptyString;
   // A program that fails yields nothing: its output is discarded.
   return Value::newString(status == 0 ? std::move(run.value().output) : std::string());

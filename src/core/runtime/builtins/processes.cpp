@@ -34,6 +34,7 @@ ValueRef runAndWait(State& st, const std::string& program, const platform::Argum
   auto run = redirect ? platform::captureProgramApart(program, texts, input)
                       : platform::runProgram(program, texts, input);
   if (!run) st.fail(run.error());
+  if (run.value().outOfMemory) st.fail("out of memory");
   TableRef table = Table::Create(1, {"stdout", "stderr", "exitcode", "pid"}, st.EmptyString);
   if (redirect) {
     table->SetCell(0, 0, Value::newString(std::move(run.value().output)));

@@ -1,0 +1,58 @@
+#include "platform/program_search.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/env.h"
+
+namespace mora::platform {
+
+namespace {
+
+// The search path when PATH is unset: the system's own default.
+std::string searchPath() {
+  if (auto path = getEnv("PATH")) return *path;
+  std::string fallback(::confstr(_CS_PATH, nullptr, 0), '\0');
+  if (fallback.empty()) return "/bin:/usr/bin";
+  (void)::confstr(_CS_PATH, fallback.data(), fallback.size());
+  fallback.pop_back();  // the terminating NUL
+  return fallback;
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool mayExecute(const std::string& path) {
+  return ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+}
+
+}  // namespace
+
+HostResult<std::string> findProgram(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const std::string path = searchPath();
+  bool foundUnrunnable = false;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = std::min(path.find(':', start), path.size());
+    const std::string_view dir(path.data() + start, end - start);
+    const std::string candidate = dir.empty() ? name : std::string(dir) + "/" + name;
+    if (isRegularFile(candidate)) {
+      if (mayExecute(candidate)) return candidate;
+      foundUnrunnable = true;
+    }
+    if (end == path.size()) break;
+    start = end + 1;
+  }
+  if (foundUnrunnable) return systemError(name, EACCES);
+  return HostError{name + ": program not found in PATH"};
+}
+
+}  // namespace mora::platform
