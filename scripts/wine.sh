@@ -12,8 +12,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX=${MORA_WINEPREFIX:-$root/build-windows/wine}
 export MORA_WINEPREFIX=$WINEPREFIX
 # No debug channels: wine's notes would mix with the programs' own standard error. No Mono or
-# Gecko either, which a new prefix would otherwise offer to install.
-export WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+# Gecko, which a new prefix would offer to install, and no menu entries written into $HOME.
+export WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
 unset DISPLAY WAYLAND_DISPLAY
 # Debian's wine wrapper prefers the 32-bit loader; the cross build is 64-bit only.
 wine=/usr/lib/wine/wine64
@@ -23,12 +23,14 @@ if [ "${1:-}" != --session ]; then
 fi
 shift
 
-# A new prefix takes wine half a minute to populate; its notes go to a log, shown on failure.
-make_prefix() {
-  [ -f "$WINEPREFIX/system.reg" ] && return 0
-  if ! "$wine" wineboot --init >"$WINEPREFIX.log" 2>&1; then
+# Starts the prefix's services (creating the prefix first if it is new, half a minute), with
+# wine's notes going to a log shown on failure. Started later by the first program instead,
+# the services would inherit that program's standard output and error and hold the pipes open
+# after it ends, and whoever reads them (ctest) would wait for ever.
+start_prefix() {
+  if ! "$wine" wineboot >"$WINEPREFIX.log" 2>&1 </dev/null; then
     cat "$WINEPREFIX.log" >&2
-    echo "wine.sh: could not create the wine prefix $WINEPREFIX" >&2
+    echo "wine.sh: could not start the wine prefix $WINEPREFIX" >&2
     return 1
   fi
 }
@@ -41,5 +43,5 @@ stop_server() {
 mkdir -p "$WINEPREFIX"
 wineserver -p
 trap stop_server EXIT
-make_prefix
+start_prefix
 "$@"
