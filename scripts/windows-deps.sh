@@ -33,6 +33,7 @@ trap 'rm -rf "$tmp"' EXIT
 # index and cache directories of its own; the machine's apt configuration is left untouched.
 fetch_sources() {
   local apt_dir=$tmp/apt codename
+  # shellcheck source=/dev/null
   codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
   mkdir -p "$apt_dir/parts" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" \
            "$apt_dir/download"
@@ -87,8 +88,9 @@ build_utf8proc() {
 }
 
 # gtest's own Windows threading, not winpthreads: the library is then the same as an MSVC one.
+# The tests use no mocks, so GoogleMock, which takes as long again to build, is left out.
 build_googletest() {
-  cross_build googletest "$work/src/googletest" -Dgtest_disable_pthreads=ON
+  cross_build googletest "$work/src/googletest" -Dgtest_disable_pthreads=ON -DBUILD_GMOCK=OFF
 }
 
 # {fmt} is used as headers only, from the same libfmt-dev the Linux build uses.
