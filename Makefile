@@ -6,7 +6,7 @@ SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 
 .PHONY: all deps build run test test-sanitize bench install package package-check fuzz fuzz-smoke \
-        clean
+        windows-deps test-windows-probe clean
 
 all: build
 
@@ -92,5 +92,22 @@ fuzz:
 fuzz-smoke:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5
 
+# Windows x64, cross-built with mingw-w64 and run under wine (README, "Windows build"): the
+# toolchain and the libraries first, from Debian's packages and source packages, into
+# $(WIN_BUILD)/deps; then a probe that links every library and runs under wine, in a wine
+# prefix of $(WIN_BUILD) with one wineserver for the whole run.
+WIN_BUILD     ?= build-windows
+WIN_TOOLCHAIN := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
+
+windows-deps:
+	@scripts/windows-deps.sh $(WIN_BUILD)
+
+test-windows-probe: windows-deps
+	@cmake -S tests/windows/probe -B $(WIN_BUILD)/probe -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
+	  -DMORA_WINDOWS_DEPS=$(abspath $(WIN_BUILD))/deps >/dev/null
+	@cmake --build $(WIN_BUILD)/probe -j $(JOBS)
+	@MORA_WINEPREFIX=$(abspath $(WIN_BUILD))/wine \
+	  scripts/wine.sh --session ctest --test-dir $(WIN_BUILD)/probe --output-on-failure
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WIN_BUILD)
