@@ -3,10 +3,11 @@
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
+GEN_BUILD  ?= build-general-paths
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build run test test-sanitize bench install package package-check fuzz fuzz-smoke \
-        windows-deps test-windows-probe clean
+.PHONY: all deps build run test test-sanitize test-general-paths bench install package \
+        package-check fuzz fuzz-smoke windows-deps test-windows-probe clean
 
 all: build
 
@@ -32,6 +33,14 @@ test-sanitize: deps
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The unit tests and the golden scripts once more, built without the interpreter's fast paths
+# (MORA_FAST_PATHS=OFF): every operator, sort and call then takes the general path, which the
+# fast paths must agree with.
+test-general-paths: deps
+	@cmake -S . -B $(GEN_BUILD) -DCMAKE_BUILD_TYPE=Release -DMORA_FAST_PATHS=OFF >/dev/null
+	@cmake --build $(GEN_BUILD) -j $(JOBS)
+	@cd $(GEN_BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(docs|examples)/'
 
 # Every workload of bench/workloads in mora and its peers, one table of times and memory
 # (bench/README.md). The timing tools are installed here only, not for the other targets.
@@ -110,4 +119,4 @@ test-windows-probe: windows-deps
 	  scripts/wine.sh --session ctest --test-dir $(WIN_BUILD)/probe --output-on-failure
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(GEN_BUILD) $(WIN_BUILD)

@@ -8,6 +8,7 @@
 #include "core/runtime/builtins/registry.h"
 #include "core/runtime/eval.h"
 #include "core/runtime/external.h"
+#include "core/runtime/fast_paths.h"
 #include "core/runtime/state.h"
 
 namespace mora {
@@ -130,7 +131,7 @@ CallTarget resolve(State& st, const std::string& name) {
 }
 
 const CallTarget& ResolvedName::get(State& st, const std::string& name) {
-  if (generation_ != st.namesGeneration) {
+  if (!kFastPaths || generation_ != st.namesGeneration) {
     target_ = resolve(st, name);
     generation_ = st.namesGeneration;
   }

@@ -11,6 +11,7 @@
 
 #include "core/runtime/builtins/registry.h"
 #include "core/runtime/call.h"
+#include "core/runtime/fast_paths.h"
 #include "core/runtime/state.h"
 #include "core/runtime/table.h"
 #include "core/utf8.h"
@@ -259,7 +260,7 @@ ValueRef evalOperator(State& st, const Node& n, const Builtin& command) {
   static const Params noParams;
   ValueRef left = walkOperand(st, *n.A);
   ValueRef right = n.B ? walkOperand(st, *n.B) : nullptr;
-  if (right && command.binary) return command.binary(st, left, right);
+  if (kFastPaths && right && command.binary) return command.binary(st, left, right);
   // Operator commands run no code of the language, so they never meet each other here and
   // one argument vector serves them all without an allocation per operator.
   Args& args = st.operatorArgs;

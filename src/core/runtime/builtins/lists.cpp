@@ -10,6 +10,7 @@
 #include "core/runtime/builtins/registry.h"
 #include "core/runtime/builtins/sort.h"
 #include "core/runtime/call.h"
+#include "core/runtime/fast_paths.h"
 #include "core/runtime/state.h"
 #include "core/unicode.h"
 #include "core/utf8.h"
@@ -85,7 +86,7 @@ std::vector<size_t> orderByCompare(const std::vector<ValueRef>& keys, const Comp
 std::vector<size_t> sortedOrder(State& st, const std::vector<ValueRef>& keys,
                                 const std::string& comparator, const Params& params) {
   ResolvedName resolved;
-  if (resolved.get(st, comparator).builtin == &builtinByName("Compare")) {
+  if (kFastPaths && resolved.get(st, comparator).builtin == &builtinByName("Compare")) {
     return orderByCompare(keys, CompareOptions(params));
   }
   std::vector<size_t> order(keys.size());
