@@ -9,10 +9,11 @@ namespace mora {
 class State;
 
 // Runs the script named by args[0] with ARGS holding all of args; a failure is printed on
-// standard output as "path: message".
+// standard output as "path: message" and the status is 1 (0 when the script ran to its end).
 int runScript(State& st, const std::vector<std::string>& args);
 
-// Runs standard input as one script; a failure is printed as "<stdin>: message".
+// Runs standard input as one script; a failure is printed as "<stdin>: message" and the
+// status is 1 (0 when the script ran to its end).
 int runStandardInput(State& st);
 
 }  // namespace mora

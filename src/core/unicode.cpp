@@ -15,9 +15,13 @@ std::string mapCodePoints(std::string_view text, Mapping mapping) {
   out.reserve(text.size());
   for (size_t i = 0, len; i < text.size(); i += len) {
     const char32_t cp = decodeUtf8At(text, i, len);
-    appendUtf8(out, static_cast<char32_t>(mapping(static_cast<utf8proc_int32_t>(cp))));
+    appendUtf8(out, mapping(cp));
   }
   return out;
+}
+
+char32_t lowerCodePoint(char32_t c) {
+  return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)));
 }
 
 // Bytes taken by the escape sequence starting at text[i] (which is ESC).
@@ -50,9 +54,17 @@ bool isWhiteSpace(char32_t c) {
   }
 }
 
-std::string lowerText(std::string_view text) { return mapCodePoints(text, utf8proc_tolower); }
+std::string lowerText(std::string_view text) { return mapCodePoints(text, lowerCodePoint); }
 
-std::string upperText(std::string_view text) { return mapCodePoints(text, utf8proc_toupper); }
+char32_t upperCodePoint(char32_t c) {
+  // utf8proc maps ß to ẞ (U+1E9E), which is only ẞ's lower-case mapping read backwards: ß has
+  // no simple upper-case mapping of its own.
+  constexpr char32_t kSharpS = 0xDF;
+  if (c == kSharpS) return c;
+  return static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c)));
+}
+
+std::string upperText(std::string_view text) { return mapCodePoints(text, upperCodePoint); }
 
 size_t displayWidth(std::string_view text) {
   size_t width = 0;

@@ -11,6 +11,8 @@ namespace mora {
 // Each code point replaced by its simple lower-case (upper-case) mapping.
 std::string lowerText(std::string_view text);
 std::string upperText(std::string_view text);
+// The simple upper-case mapping of one code point (the code point itself when it has none).
+char32_t upperCodePoint(char32_t c);
 
 // The Unicode White_Space property (line feed included).
 bool isWhiteSpace(char32_t c);

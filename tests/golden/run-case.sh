@@ -4,7 +4,8 @@
 #   run-case.sh MORA path/to/name.mora
 #
 # Expected standard output is name.out, expected standard error name.err (empty when absent),
-# standard input for script mode name.in (none when absent). The case runs in a fresh copy of
+# standard input for script mode name.in (none when absent), expected exit status name.status
+# (0 when absent; a case whose script fails ends with 1). The case runs in a fresh copy of
 # its directory, with TZ=UTC and HOME pointing into that copy, first in script mode
 # (`mora name.mora`) and then in standard-input mode (`mora < name.mora`), where a failure line
 # "name.mora: ..." reads "<stdin>: ..." instead. A case whose first line holds "script-only"
@@ -29,11 +30,15 @@ run_in_copy() {
   cd "$work/$mode" || exit 1
   export HOME="$work/$mode/home"
 }
-compare() { # mode, expected out, expected err
+compare() { # mode, expected out, expected err, actual exit status
   if ! diff -u --label "expected stdout ($1)" --label "actual stdout ($1)" "$2" "$work/actual.out"; then
     status=1
   fi
   if ! diff -u --label "expected stderr ($1)" --label "actual stderr ($1)" "$3" "$work/actual.err"; then
+    status=1
+  fi
+  if [ "$4" != "$expected_status" ]; then
+    echo "exit status ($1): expected $expected_status, actual $4"
     status=1
   fi
 }
@@ -42,17 +47,19 @@ expected_out="$case_dir/$name.out"
 expected_err="$case_dir/$name.err"
 [ -f "$expected_out" ] || expected_out=/dev/null
 [ -f "$expected_err" ] || expected_err=/dev/null
+expected_status=0
+[ -f "$case_dir/$name.status" ] && expected_status=$(tr -d '[:space:]' <"$case_dir/$name.status")
 input=/dev/null
 [ -f "$case_dir/$name.in" ] && input="$case_dir/$name.in"
 
 run_in_copy script
 "$mora" "$name.mora" <"$input" >"$work/actual.out" 2>"$work/actual.err"
-compare script "$expected_out" "$expected_err"
+compare script "$expected_out" "$expected_err" $?
 
 if ! head -n 1 "$case_dir/$name.mora" | grep -q 'script-only'; then
   sed "s/^$name\.mora: /<stdin>: /" "$expected_out" >"$work/stdin.out"
   run_in_copy stdin
   "$mora" <"$name.mora" >"$work/actual.out" 2>"$work/actual.err"
-  compare stdin "$work/stdin.out" "$expected_err"
+  compare stdin "$work/stdin.out" "$expected_err" $?
 fi
 exit $status

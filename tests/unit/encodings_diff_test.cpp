@@ -126,10 +126,24 @@ std::vector<int64_t> sampleInstants() {
     for (int day : {1, 2, 3, 4}) instants.push_back(utcInstant(year, 1, day, 12, 0, 0));
   }
   for (int year : {1972, 2000, 2004, 2024}) instants.push_back(utcInstant(year, 2, 29, 23, 59, 59));
+  // Years at and before 0, where centuries and two-digit years take the year's sign apart.
+  for (int year : {101, 100, 99, 1, 0, -1, -2, -98, -101, -102, -201, -1001, -2024, -10000}) {
+    for (int day : {28, 29, 30, 31}) instants.push_back(utcInstant(year - 1, 12, day, 12, 0, 0));
+    for (int day : {1, 2, 3, 4}) instants.push_back(utcInstant(year, 1, day, 12, 0, 0));
+  }
   std::mt19937_64 random(20240229);
   std::uniform_int_distribution<int64_t> anyInstant(-2208988800LL, 4102444800LL);
   for (int i = 0; i < 300; ++i) instants.push_back(anyInstant(random));
   return instants;
+}
+
+// GNU date hands %c and %x to the C library, whose %Y does not fill to four digits and whose %y
+// takes the year modulo 100 (99 for the year -1), unlike date's own %Y and %y; the two agree
+// again from the year 1000 on.
+const int64_t kYear1000 = utcInstant(1000, 1, 1, 0, 0, 0);
+bool isLocaleComposite(const std::string& conversion) {
+  return conversion.size() >= 2 && conversion[0] == '%' &&
+         (conversion.back() == 'c' || conversion.back() == 'x');
 }
 
 class FormatTimeVersusDate : public ::testing::TestWithParam<const char*> {};
@@ -158,6 +172,7 @@ TEST_P(FormatTimeVersusDate, EverySharedConversionAgrees) {
     const std::vector<std::string> actual = splitOn(*ours, kFieldSeparator);
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t f = 0; f < conversions.size(); ++f) {
+      if (instants[i] < kYear1000 && isLocaleComposite(conversions[f])) continue;
       EXPECT_EQ(actual[f], expected[f]) << conversions[f] << " at " << instants[i] << " in " << GetParam();
     }
   }

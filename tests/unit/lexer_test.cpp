@@ -54,6 +54,7 @@ TEST(Lexer, TokenKindsTextsAndPositions) {
        "Flag:Force@1:1 Param:Pattern@1:8 ::@1:18 Variable:l@1:20 EOF@1:22"},
       {":a:b", "Param:A@1:1 Word:b@1:4 EOF@1:5"},
       {":\u00e9t\u00e9", "Flag:\u00c9t\u00e9@1:1 EOF@1:5"},
+      {":\u00dfe", "Flag:\u00dfe@1:1 EOF@1:4"},
       {"a#b #c\nd", "Word:a#b@1:1 Newline@1:8 Word:d@2:1 EOF@2:2"},
       {"a;b", "Word:a@1:1 ;@1:3 Word:b@1:3 EOF@1:4"},
       {"(\n) [x]{}@,",

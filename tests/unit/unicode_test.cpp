@@ -12,6 +12,22 @@ TEST(Unicode, MapsCaseByCodePointAndReplacesInvalidBytes) {
   EXPECT_EQ(upperText(""), "");
 }
 
+// The simple mappings only: a code point whose upper case takes more than one code point (ß
+// gives SS, ŉ gives ʼN) stays as it is.
+TEST(Unicode, UpperCaseIsTheSimpleMapping) {
+  struct Case {
+    char32_t from, to;
+  };
+  const Case cases[] = {
+      {U'a', U'A'},         {U'\u00e9', U'\u00c9'}, {U'\u00df', U'\u00df'}, {U'\u1e9e', U'\u1e9e'},
+      {U'\u017f', U'S'},    {U'\u01c5', U'\u01c4'}, {U'\u0149', U'\u0149'}, {U'\ufb00', U'\ufb00'},
+      {U'\u00ff', U'\u0178'}, {U'1', U'1'},
+  };
+  for (const Case& c : cases) EXPECT_EQ(upperCodePoint(c.from), c.to) << static_cast<uint32_t>(c.from);
+  EXPECT_EQ(upperText("stra\u00dfe"), "STRA\u00dfE");
+  EXPECT_EQ(lowerText("STRA\u1e9eE"), "stra\u00dfe");
+}
+
 TEST(Unicode, DisplayWidthCountsTerminalColumns) {
   struct Case {
     std::string text;

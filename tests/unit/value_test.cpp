@@ -172,6 +172,11 @@ TEST(Value, ToOctalReadsSignedBaseEightDigits) {
       {"1000000000000000000000", 0},
       {"-1000000000000000000000", INT64_MIN},
       {"-1000000000000000000001", 0},
+      // Magnitudes whose next step passes 2^64 must not wrap around to a small value.
+      {"2000000000000000000755", 0},
+      {"-2000000000000000000755", 0},
+      {"0000000000000000000000000755", 493},
+      {"40000000000000000000000000000000000000000755", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(str(c.text)->ToOctal(), c.value) << c.text;
   EXPECT_EQ(list({str("7")})->ToOctal(), 0);

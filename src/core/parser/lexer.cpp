@@ -62,10 +62,6 @@ int hexValue(char32_t c) {
   return static_cast<int>(c - U'A') + 10;
 }
 
-char32_t upperFirst(char32_t c) {
-  return static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c)));
-}
-
 class Lexer {
  public:
   explicit Lexer(std::u32string_view input) : input_(input) {}
@@ -217,7 +213,7 @@ void Lexer::lexFlagOrParam() {
       break;
     }
   }
-  name[0] = upperFirst(name[0]);
+  name[0] = upperCodePoint(name[0]);
   append(endsInColon ? TokenTag::Param : TokenTag::Flag, std::move(name));
 }
 

@@ -4,6 +4,8 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "core/utf8.h"
 
@@ -46,10 +48,25 @@ size_t copyBracketClass(std::string_view p, size_t i, std::string& out) {
   return i;
 }
 
+// A pattern as the engine reads it, with where its bytes not written by the user stand.
+struct EnginePattern {
+  std::string text;
+  std::vector<size_t> added;  // positions in text, ascending
+
+  // The user's own text for the part text[from, to): the added bytes taken out again.
+  std::string_view userPart(std::string_view user, size_t from, size_t to) const {
+    const auto userIndex = [&](size_t i) {
+      return i - static_cast<size_t>(std::lower_bound(added.begin(), added.end(), i) - added.begin());
+    };
+    return user.substr(userIndex(from), userIndex(to) - userIndex(from));
+  }
+};
+
 // The engine knows named groups only as (?P<name>...); (?<name>...) is the same group, so it is
 // rewritten wherever it stands as syntax (not escaped, quoted with \Q...\E, or in a class).
-std::string spellNamedGroupsForEngine(std::string_view p) {
-  std::string out;
+EnginePattern spellNamedGroupsForEngine(std::string_view p) {
+  EnginePattern engine;
+  std::string& out = engine.text;
   out.reserve(p.size() + 8);
   size_t i = 0;
   while (i < p.size()) {
@@ -65,23 +82,30 @@ std::string spellNamedGroupsForEngine(std::string_view p) {
       out += p[i];
       i = copyBracketClass(p, i + 1, out);
     } else if (p.substr(i, 3) == "(?<" && i + 3 < p.size() && p[i + 3] != '=' && p[i + 3] != '!') {
-      out += "(?P<";
+      out += "(?";
+      engine.added.push_back(out.size());
+      out += "P<";
       i += 3;
     } else {
       out += p[i++];
     }
   }
-  return out;
+  return engine;
 }
 
-// The engine writes "<problem>: <offending text>"; the offending text is set off in backquotes.
-std::string compileErrorText(const RE2& re) {
+// The engine writes "<problem>: <offending text>"; the offending text, a part of the pattern it
+// was given, is quoted as the user wrote it and set off in backquotes.
+std::string compileErrorText(const RE2& re, const EnginePattern& engine, std::string_view user) {
   const std::string& error = re.error();
-  const std::string suffix = ": " + re.error_arg();
+  const std::string& arg = re.error_arg();
+  const std::string suffix = ": " + arg;
   std::string text = error;
-  if (!re.error_arg().empty() && error.size() > suffix.size() &&
+  if (!arg.empty() && error.size() > suffix.size() &&
       error.compare(error.size() - suffix.size(), suffix.size(), suffix) == 0) {
-    text = error.substr(0, error.size() - suffix.size()) + ": `" + re.error_arg() + "`";
+    const size_t at = engine.text.find(arg);
+    const std::string_view quoted =
+        at == std::string::npos ? std::string_view(arg) : engine.userPart(user, at, at + arg.size());
+    text = error.substr(0, error.size() - suffix.size()) + ": `" + std::string(quoted) + "`";
   }
   return "error parsing regexp: " + text;
 }
@@ -148,8 +172,9 @@ Regex& Regex::operator=(Regex&&) noexcept = default;
 Regex::~Regex() = default;
 
 std::variant<Regex, std::string> Regex::compile(std::string_view pattern) {
-  auto re = std::make_unique<RE2>(spellNamedGroupsForEngine(pattern), perlCompatibleOptions());
-  if (!re->ok()) return compileErrorText(*re);
+  const EnginePattern engine = spellNamedGroupsForEngine(pattern);
+  auto re = std::make_unique<RE2>(engine.text, perlCompatibleOptions());
+  if (!re->ok()) return compileErrorText(*re, engine, pattern);
   return Regex(std::move(re));
 }
 

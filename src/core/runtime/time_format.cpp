@@ -40,8 +40,11 @@ bool hasLowerCase(std::string_view text) {
 
 bool isLeapYear(int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-int64_t floorMod(int64_t a, int64_t b) { return a - floorDiv(a, b) * b; }
+uint64_t magnitudeOf(int64_t n) { return n < 0 ? 0 - static_cast<uint64_t>(n) : n; }
+
+// Years before 1 are written with a minus sign and the digits of the year's magnitude, as GNU
+// date writes them: the year -1 is in the century -0 and ends in 01.
+int64_t lastTwoDigits(int64_t year) { return static_cast<int64_t>(magnitudeOf(year) % 100); }
 
 // Days from the Monday that starts the ISO week-based year to the given day of the year; the
 // week-based year starts with the week holding its first Thursday.
@@ -148,12 +151,12 @@ class TimeFormatter {
       case 'n': return putText(out, field, "\n");
       case 't': return putText(out, field, "\t");
       case '%': return putText(out, field, "%");
-      case 'C': return putNumber(out, field, 2, floorDiv(year, 100));
+      case 'C': return putCentury(out, field, year);
       case 'd': return putNumber(out, field, 2, tm_.tm_mday);
       case 'e': return putNumber(out, field, 2, tm_.tm_mday, '_');
       case 'f': return putNumber(out, field, 6, 0);
       case 'G': return putNumber(out, field, 4, isoWeekOf(tm_).year);
-      case 'g': return putNumber(out, field, 2, floorMod(isoWeekOf(tm_).year, 100));
+      case 'g': return putNumber(out, field, 2, lastTwoDigits(isoWeekOf(tm_).year));
       case 'H': return putNumber(out, field, 2, tm_.tm_hour);
       case 'k': return putNumber(out, field, 2, tm_.tm_hour, '_');
       case 'I': return putNumber(out, field, 2, hour12);
@@ -168,7 +171,7 @@ class TimeFormatter {
       case 'U': return putNumber(out, field, 2, (tm_.tm_yday - tm_.tm_wday + 7) / 7);
       case 'W': return putNumber(out, field, 2, (tm_.tm_yday - (tm_.tm_wday + 6) % 7 + 7) / 7);
       case 'V': return putNumber(out, field, 2, isoWeekOf(tm_).week);
-      case 'y': return putNumber(out, field, 2, floorMod(year, 100));
+      case 'y': return putNumber(out, field, 2, lastTwoDigits(year));
       case 'Y': return putNumber(out, field, 4, year);
       case 'z': return putZoneOffset(out, field);
       default: return false;
@@ -204,8 +207,15 @@ class TimeFormatter {
 
   static bool putNumber(std::string& out, const FieldSpec& field, int digits, int64_t value,
                         char ownFill = '0') {
-    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : value;
-    putSigned(out, field, digits, ownFill, digitsWithColons(magnitude, 0), value < 0 ? '-' : 0);
+    putSigned(out, field, digits, ownFill, digitsWithColons(magnitudeOf(value), 0),
+              value < 0 ? '-' : 0);
+    return true;
+  }
+
+  // The year's hundreds cut toward zero, signed by the year itself, so that the years -99 to -1
+  // keep their minus sign: -0.
+  static bool putCentury(std::string& out, const FieldSpec& field, int64_t year) {
+    putSigned(out, field, 2, '0', digitsWithColons(magnitudeOf(year) / 100, 0), year < 0 ? '-' : 0);
     return true;
   }
 

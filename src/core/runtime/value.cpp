@@ -53,19 +53,24 @@ bool tablesEqual(const Table& a, const Table& b) {
 
 }  // namespace
 
-std::optional<int64_t> parseOctal(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
+int digitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return kNotADigit;
+}
+
+std::optional<int64_t> parseSignedInBase(std::string_view text, int base) {
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
-  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  const uint64_t limit = negative ? uint64_t{1} << 63 : std::numeric_limits<int64_t>::max();
   uint64_t magnitude = 0;
   for (char c : text) {
-    if (c < '0' || c > '7') return std::nullopt;
-    magnitude = magnitude * 8 + static_cast<uint64_t>(c - '0');
-    if (magnitude > limit) return std::nullopt;
+    const int d = digitValue(c);
+    // Checked before the step, which could otherwise wrap past 2^64 to a small value.
+    if (d >= base || magnitude > (limit - d) / base) return std::nullopt;
+    magnitude = magnitude * base + d;
   }
   // Two's complement wrap gives INT64_MIN for a magnitude of exactly 2^63.
   return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
@@ -192,7 +197,7 @@ int64_t Value::ToInteger() const {
 int64_t Value::ToOctal() const {
   // Lists, maps and tables never have a text of octal digits.
   if (!IsString()) return 0;
-  return parseOctal(text()).value_or(0);
+  return parseSignedInBase(text(), 8).value_or(0);
 }
 
 bool Value::Equals(const Value& other) const {

@@ -149,9 +149,13 @@ ValueRef NewInteger(int64_t n);
 // it is a number; shared with code that quotes plain text.
 std::string reprText(std::string_view text);
 
-// The whole text as an optional sign and base-8 digits within the signed 64-bit range, or
-// nothing (what ToOctal reads, for callers that must tell malformed text from zero).
-std::optional<int64_t> parseOctal(std::string_view text);
+// The value of a digit 0-9, then a-z or A-Z as 10-35; kNotADigit for any other byte.
+constexpr int kNotADigit = 99;
+int digitValue(char c);
+
+// The whole text as an optional sign and digits of `base` within the signed 64-bit range, or
+// nothing (base 8 is what ToOctal reads, for callers that must tell malformed text from zero).
+std::optional<int64_t> parseSignedInBase(std::string_view text, int base);
 
 // Adds a name to the formatter names a value may carry ("fileList" is known from the start);
 // registering a known name again changes nothing.

@@ -38,17 +38,17 @@ ValueRef cmdSayln(State& st, const Args& args, const Params&) {
   return st.EmptyString;
 }
 
-constexpr size_t kInputBuffer = 4096;
+constexpr size_t kInputChunk = 4096;
 constexpr int kStdin = 0;
 
-// Reads standard input itself, bypassing any buffering, through a buffer of its own: what it
-// took in beyond the line feed is dropped with it, not kept for the next call. End of input
-// and read errors end the line early.
+// Reads standard input itself, bypassing any buffering, a chunk at a time until the line feed,
+// however long the line: what it took in beyond the line feed is dropped with its buffer, not
+// kept for the next call. End of input and read errors end the line early.
 ValueRef cmdReadInput(State&, const Args&, const Params&) {
   std::string buffer;
-  while (buffer.size() < kInputBuffer) {
+  for (;;) {
     const size_t before = buffer.size();
-    if (platform::readChunk(kStdin, buffer, kInputBuffer - before) <= 0) break;
+    if (platform::readChunk(kStdin, buffer, kInputChunk) <= 0) break;
     const size_t lineFeed = buffer.find('\n', before);
     if (lineFeed != std::string::npos) {
       buffer.resize(lineFeed + 1);

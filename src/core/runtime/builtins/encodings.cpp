@@ -16,29 +16,6 @@ namespace {
 
 constexpr char kLowerHexDigits[] = "0123456789abcdef";
 
-int digitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  return 99;
-}
-
-// The whole text as a signed 64-bit integer in `base`: an optional sign, then at least one
-// digit, nothing else.
-std::optional<int64_t> parseSignedInBase(std::string_view text, int base) {
-  const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  const uint64_t limit = negative ? uint64_t{1} << 63 : std::numeric_limits<int64_t>::max();
-  uint64_t magnitude = 0;
-  for (char c : text) {
-    const int d = digitValue(c);
-    if (d >= base || magnitude > (limit - d) / base) return std::nullopt;
-    magnitude = magnitude * base + d;
-  }
-  return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
-}
-
 // Lower-case digits of n in base 8 or 16, '-' before a negative value.
 std::string formatSignedInBase(int64_t n, unsigned base) {
   uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);

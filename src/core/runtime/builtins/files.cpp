@@ -26,7 +26,7 @@ constexpr unsigned kPermBits = 07777;
 unsigned permission(State& st, const Params& params, unsigned fallback) {
   ValueRef perm = params.get("Perm");
   if (!perm) return fallback;
-  std::optional<int64_t> bits = perm->IsString() ? parseOctal(perm->text()) : std::nullopt;
+  std::optional<int64_t> bits = perm->IsString() ? parseSignedInBase(perm->text(), 8) : std::nullopt;
   if (!bits) st.fail("malformed permission");
   return static_cast<unsigned>(*bits) & kPermBits;
 }
