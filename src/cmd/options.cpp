@@ -67,6 +67,8 @@ Options (only as the first argument):
   --version  print the version and the libraries mora was built with
 
 Files:
+  ~/.morarc      run when an interactive shell starts, before the first prompt
+                 (scripts, -c and standard input never read it)
   ~/.mora_hist   lines typed at the prompt (interactive mode)
 
 Exit status: 0 when the script or session ran to its end, 1 when the script failed,
