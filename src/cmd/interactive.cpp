@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include "cmd/completion.h"
+#include "cmd/line_completion.h"
 #include "cmd/line_editor.h"
 #include "core/parser/parser.h"
 #include "core/runtime/state.h"
@@ -139,6 +141,8 @@ int runInteractive(State& st) {
     reportStartFailure(err->text);
     return 1;
   }
+  Completer completer(st);
+  LineCompletion completion(completer);
   runStartupFile(st, *editor.value(), home.value());
   InteractiveLoop(st, *editor.value()).run();
   editor.value()->close();
