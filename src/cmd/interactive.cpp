@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include "cmd/completion.h"
+#include "cmd/line_completion.h"
 #include "cmd/line_editor.h"
 #include "core/parser/parser.h"
 #include "core/runtime/state.h"
@@ -10,12 +12,14 @@
 #include "core/utf8.h"
 #include "platform/env.h"
 #include "platform/fd_io.h"
+#include "platform/fs.h"
 #include "platform/path.h"
 
 namespace mora {
 namespace {
 
 constexpr std::string_view kHistoryFileName = ".mora_hist";
+constexpr std::string_view kStartupFileName = ".morarc";
 constexpr std::string_view kDefaultPrompt = ">>> ";
 constexpr std::string_view kContinuationPrompt = "... ";
 
@@ -98,6 +102,20 @@ void reportStartFailure(std::string_view text) {
   (void)platform::writeAll(STDERR_FILENO, fmt::format("{}\n", text));
 }
 
+// The user's own definitions, aliases, prompt and variables. A failure in the file is reported
+// like a failed script's, and the shell starts all the same with what the file did before it.
+void runStartupFile(State& st, LineEditor& editor, const std::string& home) {
+  const std::string path = platform::childPath(home, kStartupFileName);
+  auto info = platform::existingFileInfo(path);
+  if (info && !info.value()) return;
+  if (!info) {
+    editor.writeError(fmt::format("{}: {}\n", path, info.error()));
+    return;
+  }
+  ExecResult result = st.ExecutePath(path);
+  if (result.error) editor.writeError(fmt::format("{}: {}\n", path, result.error->String()));
+}
+
 }  // namespace
 
 std::string getPrompt(State& st) {
@@ -123,6 +141,9 @@ int runInteractive(State& st) {
     reportStartFailure(err->text);
     return 1;
   }
+  Completer completer(st);
+  LineCompletion completion(completer);
+  runStartupFile(st, *editor.value(), home.value());
   InteractiveLoop(st, *editor.value()).run();
   editor.value()->close();
   return 0;

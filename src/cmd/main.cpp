@@ -1,4 +1,6 @@
 // mora: a command shell with a scripting language of its own.
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -6,9 +8,11 @@
 
 #include "cmd/interactive.h"
 #include "cmd/modes.h"
+#include "cmd/options.h"
 #include "core/runtime/gc.h"
 #include "core/runtime/state.h"
 #include "platform/big_stack.h"
+#include "platform/fd_io.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
 
@@ -17,7 +21,22 @@ namespace {
 // Deep recursion of definitions is bounded by a depth limit; this stack leaves room for it.
 constexpr size_t kInterpreterStack = size_t{1} << 30;
 
-int runShell(const std::vector<std::string>& args) {
+// A command line that cannot be used, as other programs report one.
+constexpr int kUsageStatus = 2;
+
+int print(int fd, const std::string& text, int status) {
+  (void)mora::platform::writeAll(fd, text);
+  return status;
+}
+
+int runShell(const mora::CommandLine& line) {
+  using mora::Invocation;
+  switch (line.invocation) {
+    case Invocation::Help: return print(STDOUT_FILENO, mora::helpText(), 0);
+    case Invocation::Version: return print(STDOUT_FILENO, mora::versionText(), 0);
+    case Invocation::UsageError: return print(STDERR_FILENO, line.error + "\n", kUsageStatus);
+    default: break;
+  }
   std::unique_ptr<mora::State> st;
   try {
     st = mora::NewState();
@@ -26,7 +45,8 @@ int runShell(const std::vector<std::string>& args) {
     return 1;
   }
   try {
-    if (!args.empty()) return mora::runScript(*st, args);
+    if (line.invocation == Invocation::Script) return mora::runScript(*st, line.args);
+    if (line.invocation == Invocation::Text) return mora::runText(*st, line.text, line.args);
     // Standard input is not looked at: output to a terminal means a person is watching.
     if (mora::platform::stdoutIsTerminal()) return mora::runInteractive(*st);
     return mora::runStandardInput(*st);
@@ -51,16 +71,16 @@ int checkContainersReleased(int status) {
   return 70;
 }
 
-int runShellChecked(const std::vector<std::string>& args) {
-  const int status = runShell(args);
+int runShellChecked(const mora::CommandLine& line) {
+  const int status = runShell(line);
   return kSanitizerBuild ? checkContainersReleased(status) : status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  const mora::CommandLine line = mora::parseCommandLine({argv + 1, argv + argc});
   mora::platform::noteInheritedSignals();
   mora::platform::restoreBrokenPipeSignal();
-  return mora::platform::runWithStack(kInterpreterStack, [&] { return runShellChecked(args); });
+  return mora::platform::runWithStack(kInterpreterStack, [&] { return runShellChecked(line); });
 }

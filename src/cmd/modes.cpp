@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "core/runtime/state.h"
+#include "core/utf8.h"
 #include "platform/fd_io.h"
 
 namespace mora {
@@ -16,23 +17,33 @@ void reportFailure(std::string_view source, const RtErrorRef& err) {
   (void)platform::writeAll(STDOUT_FILENO, fmt::format("{}: {}\n", source, err->String()));
 }
 
-}  // namespace
-
-int runScript(State& st, const std::vector<std::string>& args) {
+void setArgs(State& st, const std::vector<std::string>& args) {
   std::vector<ValueRef> items;
   for (const std::string& a : args) items.push_back(Value::newString(a));
   st.setGlobal("ARGS", Value::newList(std::move(items)));
-  ExecResult r = st.ExecutePath(args.front());
+}
+
+// The status of a script run, after reporting its failure under the name of its source.
+int finish(std::string_view source, const ExecResult& r) {
   if (!r.error) return 0;
-  reportFailure(args.front(), r.error);
+  reportFailure(source, r.error);
   return kFailedScriptStatus;
 }
 
+}  // namespace
+
+int runScript(State& st, const std::vector<std::string>& args) {
+  setArgs(st, args);
+  return finish(args.front(), st.ExecutePath(args.front()));
+}
+
+int runText(State& st, const std::string& text, const std::vector<std::string>& args) {
+  setArgs(st, args);
+  return finish(args.front(), st.Execute(fromUtf8(text)));
+}
+
 int runStandardInput(State& st) {
-  ExecResult r = st.ExecuteFile(STDIN_FILENO);
-  if (!r.error) return 0;
-  reportFailure("<stdin>", r.error);
-  return kFailedScriptStatus;
+  return finish("<stdin>", st.ExecuteFile(STDIN_FILENO));
 }
 
 }  // namespace mora

@@ -9,7 +9,18 @@
 
 #include "platform/sandbox.h"
 
+extern char** environ;
+
 namespace mora::platform {
+
+std::vector<std::string> environmentNames() {
+  std::vector<std::string> names;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view text(*entry);
+    names.emplace_back(text.substr(0, text.find('=')));
+  }
+  return names;
+}
 
 std::optional<std::string> getEnv(const std::string& name) {
   // The system would read only the text before a NUL byte: another variable's name.

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host_error.h"
 
@@ -10,6 +11,9 @@ namespace mora::platform {
 
 // The variable's value, or none when it is unset; no variable's name holds a NUL byte.
 std::optional<std::string> getEnv(const std::string& name);
+
+// The names of all the variables set, in the order the environment holds them.
+std::vector<std::string> environmentNames();
 
 // Sets the variable for this process and every program started later. The system refuses
 // an empty name or one holding '=': "setenv NAME: Invalid argument".

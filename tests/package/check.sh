@@ -53,12 +53,42 @@ check "manual page formats without warnings" \
 check "guide installed" test -f /usr/share/doc/mora/guide.md
 check "examples installed" test -f /usr/share/doc/mora/examples/top-products.mora
 
+# Every link of the installed README leads to an installed file or directory, or to one of its
+# own headings.
+readme=/usr/share/doc/mora/README.md
+readme_dir=$(dirname "$readme")
+# The anchors of the README's headings: lower case, punctuation dropped, blanks as hyphens.
+anchors=$(sed -n 's/^#\{1,6\} //p' "$readme" | tr '[:upper:]' '[:lower:]' |
+  sed 's/[^a-z0-9 -]//g; s/ /-/g')
+readme_links_lead_somewhere() {
+  local target ok=0
+  while IFS= read -r target; do
+    case $target in
+      '#'*) grep -qxF -- "${target#\#}" <<<"$anchors" ;;
+      *) test -e "$readme_dir/${target%%#*}" ;;
+    esac || { echo "package-check: README link leads nowhere: $target"; ok=1; }
+  done < <(grep -o '\]([^)]*)' "$readme" | sed 's/^](//; s/)$//')
+  return $ok
+}
+check "installed README found" test -f "$readme"
+check "every link of the installed README works" readme_links_lead_somewhere
+
+# The manual page documents the options, the start-up file and the exit statuses.
+manual=$(groff -man -Tutf8 -rLL=1000n -rHY=0 /usr/share/man/man1/mora.1 2>/dev/null | col -b |
+  tr -s "[:space:]" " ")
+for topic in OPTIONS -- --help --version '-c text' .morarc 'EXIT STATUS' 'status 2'; do
+  check "manual page mentions $topic" grep -qF -- "$topic" <<<"$manual"
+done
+
 # The smoke script runs in script mode with arguments, then a line through standard input.
 cp "$here/smoke.mora" "$work/"
 mkdir -p "$work/home"
 (cd "$work" && HOME="$work/home" TZ=UTC LC_ALL=C.UTF-8 mora smoke.mora one two \
   </dev/null >"$work/actual" 2>&1)
 echo 'echo "standard input:" (1 + 1)' | (cd "$work" && HOME="$work/home" mora >>"$work/actual" 2>&1)
+(cd "$work" && HOME="$work/home" mora -c 'echo "-c:" (Json-Encode $ARGS)' x >>"$work/actual" 2>&1)
+check "--version names the package's version" \
+  test "$(mora --version | head -n 1)" = "mora $(dpkg-query -W -f='${Version}' mora)"
 check "smoke script output" diff -u "$here/smoke.expected" "$work/actual"
 
 [ $status -eq 0 ] && echo "package-check: the installed package works"
