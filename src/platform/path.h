@@ -24,6 +24,8 @@ PathParts splitPath(std::string_view path);
 
 // `name` appended to `dir` with one '/' between, without cleaning.
 std::string childPath(std::string_view dir, std::string_view name);
+// The same, appending to `path` in place (for walks that go deep one name at a time).
+void appendChildPath(std::string& path, std::string_view name);
 
 // The last element, trailing '/' ignored: "a/b/" gives "b", "/" gives "/", "" gives ".".
 std::string baseName(std::string_view path);

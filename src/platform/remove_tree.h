@@ -4,12 +4,19 @@
 // the tree is ever reached.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
 #include "platform/host_error.h"
 
 namespace mora::platform {
+
+// Directory descriptors one removal keeps open at most, so that a tree of any depth can be
+// removed whatever the open-file limit. Directories further up are closed on the way down and
+// opened again through ".." on the way back up, checked to be the very directories left: when
+// one was moved meanwhile the removal fails with "directory changed during removal".
+inline constexpr std::size_t kRemoveTreeOpenDirectories = 32;
 
 // Removes the entry and, when it is a directory, everything below it; a missing entry counts
 // as success. A link is removed as itself, never followed.
