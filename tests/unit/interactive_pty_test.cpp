@@ -24,7 +24,10 @@ constexpr std::string_view kCtrlD = "\x04";
 constexpr std::string_view kCtrlR = "\x12";
 constexpr std::string_view kCtrlS = "\x13";
 constexpr std::string_view kCtrlZ = "\x1a";
+constexpr std::string_view kCtrlG = "\x07";
 constexpr std::string_view kArrowUp = "\x1b[A";
+constexpr std::string_view kArrowDown = "\x1b[B";
+constexpr std::string_view kAltP = "\x1bp";
 
 std::string line(std::string_view text) { return std::string(text) + std::string(kEnter); }
 
@@ -211,6 +214,24 @@ TEST_F(InteractiveShell, SearchAbortedWithCtrlGKeepsTheTypedLine) {
   shell->send(kEnter);
   ASSERT_TRUE(shell->expect("2\n"));
   enter(*shell, "$_:3", "2\n");
+}
+
+// An aborted Alt+P search leaves readline sharing one undo list between the line, the recalled
+// entry edited next and the line saved when browsing began; a search that freed it would free
+// it a second time when the line is accepted.
+TEST_F(InteractiveShell, SearchAfterAnAbortedSearchAndAnEditedEntryKeepsTheShellAlive) {
+  auto shell = start();
+  enter(*shell, "Add 20 3", "23\n");
+  shell->send(std::string(kArrowUp) + std::string(kAltP) + std::string(kCtrlG) + "7" +
+              std::string(kArrowDown) + std::string(kArrowUp) + std::string(kCtrlR));
+  ASSERT_TRUE(shell->expect("(reverse-i-search)`"));
+  shell->send(kCtrlG);
+  shell->send(kEnter);
+  ASSERT_TRUE(shell->expect("7\n"));
+  ASSERT_TRUE(shell->expect(kPrompt));
+  enter(*shell, "Add 1 1", "2\n");
+  shell->send(kCtrlD);
+  EXPECT_EQ(shell->waitExit(), 0);
 }
 
 TEST_F(InteractiveShell, SignalsWhileACommandRunsEndTheShellAfterIt) {
