@@ -182,16 +182,31 @@ void restoreTerminal() {
   if (terminalAtStart) (void)::tcsetattr(STDIN_FILENO, TCSADRAIN, &*terminalAtStart);
 }
 
-platform::HostResult<std::unique_ptr<LineEditor>> LineEditor::open(std::string historyPath) {
-  std::unique_ptr<LineEditor> editor(
-      new LineEditor(HistoryFile(std::move(historyPath), kHistoryLimit)));
-  auto entries = editor->history_.load();
-  if (!entries) return platform::HostError{entries.error()};
+std::vector<std::string> LineEditor::loadHistory(platform::HostResult<std::string> path) {
+  if (!path) {
+    historyProblem_ = platform::HostError{path.error()};
+    return {};
+  }
+  history_.emplace(std::move(path.value()), kHistoryLimit);
+  auto entries = history_->load();
+  if (!entries) {
+    historyProblem_ = platform::HostError{entries.error()};
+    history_.reset();
+    return {};
+  }
+  historyProblem_ = history_->readOnly();
+  return std::move(entries.value());
+}
+
+platform::HostResult<std::unique_ptr<LineEditor>> LineEditor::open(
+    platform::HostResult<std::string> historyPath) {
+  std::unique_ptr<LineEditor> editor(new LineEditor());
+  const std::vector<std::string> entries = editor->loadHistory(std::move(historyPath));
   if (::pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) return platform::systemError("pipe", errno);
   if (auto err = configureReadline()) return *err;
   clear_history();
   stifle_history(static_cast<int>(kHistoryLimit));
-  for (const std::string& entry : entries.value()) add_history(entry.c_str());
+  for (const std::string& entry : entries) add_history(entry.c_str());
   editorClosed = false;
   rememberTerminal();
   if (auto err = handleSignal(SIGWINCH, onSignal)) return *err;
@@ -246,7 +261,8 @@ ReadResult LineEditor::readLine() {
 void LineEditor::remember(const std::string& line) {
   if (line.empty()) return;
   add_history(line.c_str());
-  if (auto err = history_.append(line)) writeError(err->text + "\n");
+  if (!history_) return;
+  if (auto err = history_->append(line)) writeError(err->text + "\n");
 }
 
 void LineEditor::writeOutput(std::string_view text) { echo(text); }

@@ -234,6 +234,83 @@ TEST_F(InteractiveShell, SearchAfterAnAbortedSearchAndAnEditedEntryKeepsTheShell
   EXPECT_EQ(shell->waitExit(), 0);
 }
 
+// A history file the shell cannot use costs the file, not the shell: one warning line naming
+// the file and the reason, then a shell whose history lives in memory.
+class UnusableHistory : public InteractiveShell {
+ protected:
+  void expectWarnedShell(PtySession& shell, const std::string& reason) {
+    ASSERT_TRUE(shell.expect("history kept in memory only: " + reason + "\n"));
+    ASSERT_TRUE(shell.expect("> "));
+    shell.send(line("Add 20 22"));
+    ASSERT_TRUE(shell.expect("42\n"));
+    ASSERT_TRUE(shell.expect("> "));
+    shell.send(kArrowUp);
+    ASSERT_TRUE(shell.expect("Add 20 22"));
+    shell.send(kEnter);
+    ASSERT_TRUE(shell.expect("42\n"));
+    ASSERT_TRUE(shell.expect("> "));
+    shell.send(kCtrlD);
+    EXPECT_EQ(shell.waitExit(), 0);
+    EXPECT_EQ(shell.pending().find("history kept"), std::string::npos);
+  }
+
+  // Root may write any file and has a home: the cases that need neither run as other users.
+  void requireRoot() {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the shell as another user";
+    ASSERT_EQ(::chmod(home.path().c_str(), 0755), 0);
+  }
+};
+
+TEST_F(UnusableHistory, ADirectoryAFifoALinkToNothingOrAMissingHomeDirectory) {
+  const std::string path = historyPath();
+  struct Case {
+    std::string_view kind;
+    std::string home;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"directory", home.path(), "open " + path + ": Is a directory"},
+      {"fifo", home.path(), "open " + path + ": not a regular file"},
+      {"dangling link", home.path(), "open " + path + ": No such file or directory"},
+      {"missing home", home / "gone", "open " + (home / "gone/.mora_hist") +
+                                          ": No such file or directory"},
+  };
+  ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+  for (const Case& c : cases) {
+    if (c.kind == "fifo") ASSERT_EQ(::rmdir(path.c_str()) || ::mkfifo(path.c_str(), 0600), 0);
+    if (c.kind == "dangling link") {
+      ASSERT_EQ(::unlink(path.c_str()) || ::symlink((home / "nowhere").c_str(), path.c_str()), 0);
+    }
+    PtySession shell(c.home);
+    expectWarnedShell(shell, c.reason);
+  }
+  EXPECT_NE(::access((home / "nowhere").c_str(), F_OK), 0);
+}
+
+TEST_F(UnusableHistory, AReadOnlyFileStillGivesItsEntries) {
+  requireRoot();
+  { std::ofstream(historyPath()) << "Add 2 3\n"; }
+  ASSERT_EQ(::chmod(historyPath().c_str(), 0444), 0);
+  PtySession shell(home.path(), 65534);
+  ASSERT_TRUE(shell.expect("history kept in memory only: open " + historyPath() +
+                           ": Permission denied\n"));
+  ASSERT_TRUE(shell.expect("> "));
+  shell.send(kArrowUp);
+  ASSERT_TRUE(shell.expect("Add 2 3"));
+  shell.send(kEnter);
+  ASSERT_TRUE(shell.expect("5\n"));
+  ASSERT_TRUE(shell.expect("> "));
+  shell.send(kCtrlD);
+  EXPECT_EQ(shell.waitExit(), 0);
+  EXPECT_EQ(historyLines(), std::vector<std::string>{"Add 2 3"});
+}
+
+TEST_F(UnusableHistory, NoHomeDirectoryAtAll) {
+  requireRoot();
+  PtySession shell("", 54321);  // a user without an entry in the password database
+  expectWarnedShell(shell, "home directory: no entry for user 54321 in the password database");
+}
+
 TEST_F(InteractiveShell, SignalsWhileACommandRunsEndTheShellAfterIt) {
   for (int sig : {SIGINT, SIGTERM}) {
     auto shell = start();
