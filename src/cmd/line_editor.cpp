@@ -40,11 +40,18 @@ std::optional<termios> terminalAtStart;
 
 void onSignal(int sig) {
   const int savedErrno = errno;
-  if (sig == SIGTERM || (sig == SIGINT && !readingLine)) editorClosed = true;
+  if (sig == SIGTERM || sig == SIGHUP || (sig == SIGINT && !readingLine)) editorClosed = true;
   const char code = static_cast<char>(sig);
   // A full pipe already holds a wake-up for the reader, so a failed write loses nothing.
   [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &code, 1);
   errno = savedErrno;
+}
+
+bool watchingHangUp = false;
+
+bool ignoredAtStart(int sig) {
+  struct sigaction current = {};
+  return ::sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 platform::HostStatus handleSignal(int sig, void (*handler)(int)) {
@@ -216,6 +223,8 @@ platform::HostResult<std::unique_ptr<LineEditor>> LineEditor::open(
 LineEditor::~LineEditor() {
   close();
   for (int sig : {SIGINT, SIGTERM, SIGWINCH}) (void)handleSignal(sig, SIG_DFL);
+  if (watchingHangUp) (void)handleSignal(SIGHUP, SIG_DFL);
+  watchingHangUp = false;
   restoreTerminal();
   for (int& fd : signalPipe) {
     (void)::close(fd);
@@ -223,9 +232,14 @@ LineEditor::~LineEditor() {
   }
 }
 
+// A hang-up ends the shell the way termination does, through the end of the loop, so the
+// terminal is put back; a shell started with hang-ups ignored (under nohup) keeps them ignored.
 platform::HostStatus LineEditor::watchSignals() {
   if (auto err = handleSignal(SIGINT, onSignal)) return err;
-  return handleSignal(SIGTERM, onSignal);
+  if (auto err = handleSignal(SIGTERM, onSignal)) return err;
+  if (ignoredAtStart(SIGHUP)) return std::nullopt;
+  watchingHangUp = true;
+  return handleSignal(SIGHUP, onSignal);
 }
 
 void LineEditor::close() {

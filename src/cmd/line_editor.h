@@ -51,8 +51,8 @@ class LineEditor {
   // After this every read, including one in progress, reports end of input.
   void close();
 
-  // From now on the interrupt and termination signals close the editor; while a line is read
-  // an interrupt is the Ctrl+C key instead.
+  // From now on the interrupt, termination and hang-up signals close the editor; while a line
+  // is read an interrupt is the Ctrl+C key instead.
   platform::HostStatus watchSignals();
 
   // The shell's output and error streams, kept in step with what the editor has drawn.

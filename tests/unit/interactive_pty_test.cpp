@@ -324,6 +324,21 @@ TEST_F(InteractiveShell, SignalsWhileACommandRunsEndTheShellAfterIt) {
   }
 }
 
+// The editor reads keys one by one without echo or signal keys; a shell that left the terminal
+// so would leave its user typing blind.
+TEST_F(InteractiveShell, HangUpAtThePromptEndsTheShellWithTheTerminalRestored) {
+  auto shell = start();
+  const auto atStart = shell->modes();
+  ASSERT_TRUE(atStart);
+  ASSERT_EQ(atStart->c_lflag & ICANON, 0u);  // the editor has the terminal
+  ::kill(shell->pid(), SIGHUP);
+  EXPECT_EQ(shell->waitExit(), 0);
+  const auto after = shell->modes();
+  ASSERT_TRUE(after);
+  for (tcflag_t flag : {ICANON, ECHO, ISIG}) EXPECT_NE(after->c_lflag & flag, 0u) << flag;
+  EXPECT_NE(after->c_iflag & IXON, 0u);
+}
+
 TEST_F(InteractiveShell, KilledShellKeepsTheLinesReadBefore) {
   auto shell = start();
   enter(*shell, "Add 1 1", "2\n");

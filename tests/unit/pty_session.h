@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +56,13 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   pid_t pid() const { return pid_; }
+
+  // The terminal's modes as the shell left them (or has set them).
+  std::optional<termios> modes() const {
+    termios settings;
+    if (::tcgetattr(master_, &settings) != 0) return std::nullopt;
+    return settings;
+  }
 
   void send(std::string_view keys) {
     while (!keys.empty()) {
