@@ -190,8 +190,8 @@ std::optional<HistoryMatch> findIgnoringCase(const std::vector<std::string>& ent
   return std::nullopt;
 }
 
-int searchHistoryIgnoringCase(int /*count*/, int key) {
-  return IncrementalSearch(key == ctrl('S') ? 1 : -1).run();
-}
+int searchHistoryBackward(int /*count*/, int /*key*/) { return IncrementalSearch(-1).run(); }
+
+int searchHistoryForward(int /*count*/, int /*key*/) { return IncrementalSearch(1).run(); }
 
 }  // namespace mora

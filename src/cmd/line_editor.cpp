@@ -148,8 +148,51 @@ void prepareTerminal(int meta) {
 
 void bindKeys(Keymap map) {
   rl_bind_key_in_map(kInterruptKey, interruptLine, map);
-  rl_bind_key_in_map('R' & 0x1f, searchHistoryIgnoringCase, map);
-  rl_bind_key_in_map('S' & 0x1f, searchHistoryIgnoringCase, map);
+  rl_bind_key_in_map('R' & 0x1f, searchHistoryBackward, map);
+  rl_bind_key_in_map('S' & 0x1f, searchHistoryForward, map);
+}
+
+int reReadInitFile(int count, int key);
+
+// Readline's own non-incremental history search (Alt+P, Alt+N; / and ? in vi), aborted with
+// Ctrl+G, leaves the line saved for history browsing sharing its undo list with the entry
+// being edited, which later edits and history motion then free twice: a crash of readline 8.2
+// itself, which a plain readline program shows with the same keys. The keys of that search run
+// the shell's own instead, whichever keymap or init file bound them; so does reading the init
+// file again.
+void avoidNonIncrementalSearch(Keymap map) {
+  struct Replacement {
+    rl_command_func_t* from;
+    rl_command_func_t* to;
+  };
+  const Replacement replacements[] = {{rl_noninc_reverse_search, searchHistoryBackward},
+                                      {rl_noninc_forward_search, searchHistoryForward},
+                                      {rl_vi_search, searchHistoryBackward},
+                                      {rl_re_read_init_file, reReadInitFile}};
+  for (const Replacement& r : replacements) {
+    char** sequences = rl_invoking_keyseqs_in_map(r.from, map);
+    if (!sequences) continue;
+    for (char** seq = sequences; *seq; ++seq) {
+      // vi's ? searches forward.
+      const bool forward = r.from == rl_vi_search && std::string_view(*seq) == "?";
+      rl_bind_keyseq_in_map(*seq, forward ? searchHistoryForward : r.to, map);
+      std::free(*seq);
+    }
+    std::free(sequences);
+  }
+}
+
+void bindShellKeys() {
+  for (Keymap map : {emacs_standard_keymap, vi_insertion_keymap}) bindKeys(map);
+  for (Keymap map : {emacs_standard_keymap, vi_insertion_keymap, vi_movement_keymap}) {
+    avoidNonIncrementalSearch(map);
+  }
+}
+
+int reReadInitFile(int count, int key) {
+  const int status = rl_re_read_init_file(count, key);
+  bindShellKeys();
+  return status;
 }
 
 platform::HostStatus configureReadline() {
@@ -163,8 +206,7 @@ platform::HostStatus configureReadline() {
   if (rl_initialize() != 0) return platform::HostError{"readline: cannot initialise"};
   // Pasted lines are read one by one, as if typed, so each is its own history entry.
   rl_variable_bind("enable-bracketed-paste", "off");
-  bindKeys(emacs_standard_keymap);
-  bindKeys(vi_insertion_keymap);
+  bindShellKeys();
   return std::nullopt;
 }
 

@@ -216,9 +216,10 @@ TEST_F(InteractiveShell, SearchAbortedWithCtrlGKeepsTheTypedLine) {
   enter(*shell, "$_:3", "2\n");
 }
 
-// An aborted Alt+P search leaves readline sharing one undo list between the line, the recalled
-// entry edited next and the line saved when browsing began; a search that freed it would free
-// it a second time when the line is accepted.
+// The keys of the first report. Readline's own Alt+P search, aborted, left one undo list shared
+// between the line, the recalled entry edited next and the line saved when browsing began; the
+// shell's search freed it, and accepting the line freed it again. (Alt+P now runs the shell's
+// search, which frees no undo list either way.)
 TEST_F(InteractiveShell, SearchAfterAnAbortedSearchAndAnEditedEntryKeepsTheShellAlive) {
   auto shell = start();
   enter(*shell, "Add 20 3", "23\n");
@@ -232,6 +233,27 @@ TEST_F(InteractiveShell, SearchAfterAnAbortedSearchAndAnEditedEntryKeepsTheShell
   enter(*shell, "Add 1 1", "2\n");
   shell->send(kCtrlD);
   EXPECT_EQ(shell->waitExit(), 0);
+}
+
+// Found by the keystroke fuzzer: readline's own Alt+P search aborted with Ctrl+G, then history
+// motion and accepted lines, freed an undo list twice (a plain readline program crashes on the
+// same keys). Alt+P runs the shell's own search instead.
+TEST_F(InteractiveShell, AbortedAltPSearchThenHistoryMotionKeepsTheShellAlive) {
+  { std::ofstream(historyPath()) << "Add 1 2\n\"one\"\nx y\n[1,\n2]\n"; }
+  PtySession shell(home.path());
+  ASSERT_TRUE(shell.expect("> "));
+  const std::string altUnderscore = "\x1b_", ctrlP = "\x10";
+  shell.send(altUnderscore + ctrlP + std::string(kAltP) + std::string(kCtrlG) +
+             std::string(kArrowUp) + std::string(kEnter));
+  ASSERT_TRUE(shell.expect("... "));
+  shell.send(ctrlP + std::string(kArrowUp) + std::string(kEnter));
+  ASSERT_TRUE(shell.expect("]\n"));
+  ASSERT_TRUE(shell.expect("> "));
+  shell.send(line("Add 40 2"));
+  ASSERT_TRUE(shell.expect("42\n"));
+  ASSERT_TRUE(shell.expect("> "));
+  shell.send(kCtrlD);
+  EXPECT_EQ(shell.waitExit(), 0);
 }
 
 // A history file the shell cannot use costs the file, not the shell: one warning line naming
