@@ -125,9 +125,10 @@ TEST(HistoryFile, RefusesWhatIsNotARegularFileAndCreatesNothingThroughALink) {
   };
   for (const Case& c : {Case{"directory", "Is a directory"}, Case{"fifo", "not a regular file"},
                         Case{"dangling", "No such file or directory"}}) {
-    auto loaded = HistoryFile(dir / c.name, 10).load();
+    const std::string path = dir / c.name;
+    auto loaded = HistoryFile(path, 10).load();
     ASSERT_FALSE(loaded.ok()) << c.name;
-    EXPECT_EQ(loaded.error(), "open " + (dir / c.name) + ": " + c.reason);
+    EXPECT_EQ(loaded.error(), "open " + path + ": " + c.reason);
   }
   EXPECT_NE(::access((dir / "target").c_str(), F_OK), 0);
 }

@@ -260,25 +260,42 @@ TEST_F(InteractiveShell, AbortedAltPSearchThenHistoryMotionKeepsTheShellAlive) {
 // the file and the reason, then a shell whose history lives in memory.
 class UnusableHistory : public InteractiveShell {
  protected:
-  void expectWarnedShell(PtySession& shell, const std::string& reason) {
+  void expectWarning(PtySession& shell, const std::string& reason) {
     ASSERT_TRUE(shell.expect("history kept in memory only: " + reason + "\n"));
     ASSERT_TRUE(shell.expect("> "));
-    shell.send(line("Add 20 22"));
-    ASSERT_TRUE(shell.expect("42\n"));
-    ASSERT_TRUE(shell.expect("> "));
+  }
+
+  // Up recalls `text`, which runs again and prints `output`.
+  void recallAndRun(PtySession& shell, std::string_view text, std::string_view output) {
     shell.send(kArrowUp);
-    ASSERT_TRUE(shell.expect("Add 20 22"));
+    ASSERT_TRUE(shell.expect(text));
     shell.send(kEnter);
-    ASSERT_TRUE(shell.expect("42\n"));
+    ASSERT_TRUE(shell.expect(output));
     ASSERT_TRUE(shell.expect("> "));
+  }
+
+  // Ctrl+D ends the shell normally, and the warning was given only once.
+  void endShell(PtySession& shell) {
     shell.send(kCtrlD);
     EXPECT_EQ(shell.waitExit(), 0);
     EXPECT_EQ(shell.pending().find("history kept"), std::string::npos);
   }
 
+  // Lines typed in this shell are recalled from memory.
+  void expectWarnedShell(PtySession& shell, const std::string& reason) {
+    expectWarning(shell, reason);
+    shell.send(line("Add 20 22"));
+    ASSERT_TRUE(shell.expect("42\n"));
+    ASSERT_TRUE(shell.expect("> "));
+    recallAndRun(shell, "Add 20 22", "42\n");
+    endShell(shell);
+  }
+
   // Root may write any file and has a home: the cases that need neither run as other users.
   void requireRoot() {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the shell as another user";
+    if (::geteuid() != 0) {
+      GTEST_SKIP() << "needs root to run the shell as another user";
+    }
     ASSERT_EQ(::chmod(home.path().c_str(), 0755), 0);
   }
 };
@@ -294,12 +311,14 @@ TEST_F(UnusableHistory, ADirectoryAFifoALinkToNothingOrAMissingHomeDirectory) {
       {"directory", home.path(), "open " + path + ": Is a directory"},
       {"fifo", home.path(), "open " + path + ": not a regular file"},
       {"dangling link", home.path(), "open " + path + ": No such file or directory"},
-      {"missing home", home / "gone", "open " + (home / "gone/.mora_hist") +
+      {"missing home", home / "gone", "open " + home.path() + "/gone/.mora_hist" +
                                           ": No such file or directory"},
   };
   ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
   for (const Case& c : cases) {
-    if (c.kind == "fifo") ASSERT_EQ(::rmdir(path.c_str()) || ::mkfifo(path.c_str(), 0600), 0);
+    if (c.kind == "fifo") {
+      ASSERT_EQ(::rmdir(path.c_str()) || ::mkfifo(path.c_str(), 0600), 0);
+    }
     if (c.kind == "dangling link") {
       ASSERT_EQ(::unlink(path.c_str()) || ::symlink((home / "nowhere").c_str(), path.c_str()), 0);
     }
@@ -314,16 +333,9 @@ TEST_F(UnusableHistory, AReadOnlyFileStillGivesItsEntries) {
   { std::ofstream(historyPath()) << "Add 2 3\n"; }
   ASSERT_EQ(::chmod(historyPath().c_str(), 0444), 0);
   PtySession shell(home.path(), 65534);
-  ASSERT_TRUE(shell.expect("history kept in memory only: open " + historyPath() +
-                           ": Permission denied\n"));
-  ASSERT_TRUE(shell.expect("> "));
-  shell.send(kArrowUp);
-  ASSERT_TRUE(shell.expect("Add 2 3"));
-  shell.send(kEnter);
-  ASSERT_TRUE(shell.expect("5\n"));
-  ASSERT_TRUE(shell.expect("> "));
-  shell.send(kCtrlD);
-  EXPECT_EQ(shell.waitExit(), 0);
+  expectWarning(shell, "open " + historyPath() + ": Permission denied");
+  recallAndRun(shell, "Add 2 3", "5\n");
+  endShell(shell);
   EXPECT_EQ(historyLines(), std::vector<std::string>{"Add 2 3"});
 }
 
