@@ -360,8 +360,9 @@ Session minimize(const std::string& shell, Session session, const Failure& failu
   for (size_t run = std::max<size_t>(session.keys.size() / 2, 1); run > 0; run /= 2) {
     for (size_t at = 0; at < session.keys.size();) {
       Session trial = session;
+      const size_t end = std::min(at + run, trial.keys.size());
       trial.keys.erase(trial.keys.begin() + static_cast<long>(at),
-                       trial.keys.begin() + static_cast<long>(std::min(at + run, trial.keys.size())));
+                       trial.keys.begin() + static_cast<long>(end));
       const auto trialFailure = runSession(shell, trial, Clock::time_point::max());
       if (trialFailure && signature(*trialFailure) == kind) {
         session = trial;
