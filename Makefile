@@ -73,20 +73,25 @@ package-check: package
 # Requests above 1 GiB fail inside the program (as its "out of memory"), before libFuzzer's own
 # limit on one allocation would call them a crash; leaks are looked for except in the
 # interpreter, whose self-containing values are not reclaimed yet.
+# The target "keystrokes" is no libFuzzer target: it types random keys at an instrumented shell
+# on a pseudo-terminal for KEYSTROKE_SECONDS, and prints the seed and keys of a failing session
+# (fuzz/fuzz_keystrokes.cpp).
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= parser json number format execute regexp_expand time_format base64
+KEYSTROKE_SECONDS ?= $(FUZZ_SECONDS)
+FUZZ_TARGETS ?= parser json number format execute regexp_expand time_format base64 keystrokes
+LIBFUZZER_TARGETS = $(filter-out keystrokes,$(FUZZ_TARGETS))
 
 fuzz:
 	@scripts/install-deps.sh clang libclang-rt-14-dev
 	@cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@mkdir -p $(FUZZ_BUILD)/crashes
-	@for t in $(FUZZ_TARGETS); do mkdir -p $(FUZZ_BUILD)/corpus/$$t; done
+	@for t in $(LIBFUZZER_TARGETS); do mkdir -p $(FUZZ_BUILD)/corpus/$$t; done
 	@for t in $(filter parser execute,$(FUZZ_TARGETS)); do \
 	  find tests/golden -name '*.mora' -not -path '*/reliability/*' | while read -r f; do \
 	    cp "$$f" "$(FUZZ_BUILD)/corpus/$$t/golden-$$(echo "$$f" | tr / _)"; done; done
-	@set -e; for t in $(FUZZ_TARGETS); do \
+	@set -e; for t in $(LIBFUZZER_TARGETS); do \
 	  echo "== fuzz_$$t for $(FUZZ_SECONDS)s"; \
 	  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=1024 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -95,11 +100,15 @@ fuzz:
 	    -artifact_prefix=$(abspath $(FUZZ_BUILD))/crashes/$$t- -print_final_stats=1 -close_fd_mask=1 \
 	    $(abspath $(FUZZ_BUILD))/corpus/$$t $(CURDIR)/fuzz/corpus/$$t; \
 	done
+	@if [ -n "$(filter keystrokes,$(FUZZ_TARGETS))" ]; then \
+	  echo "== fuzz_keystrokes for $(KEYSTROKE_SECONDS)s"; \
+	  ./$(FUZZ_BUILD)/fuzz_keystrokes ./$(FUZZ_BUILD)/mora_sandboxed --seconds $(KEYSTROKE_SECONDS); \
+	fi
 
 # A few seconds a target (CI runs this): enough to catch a target that no longer builds or
-# crashes at once.
+# crashes at once; the keystrokes get a little longer, as each session starts a shell.
 fuzz-smoke:
-	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5 KEYSTROKE_SECONDS=25
 
 # Windows x64, cross-built with mingw-w64 and run under wine (README, "Windows build"): the
 # toolchain and the libraries first, from Debian's packages and source packages, into

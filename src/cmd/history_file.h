@@ -18,11 +18,14 @@ class HistoryFile {
   HistoryFile(std::string path, size_t limit) : path_(std::move(path)), limit_(limit) {}
 
   // Creates the file (readable by its owner only: history can hold secrets) when missing and
-  // returns its last `limit` entries, oldest first.
+  // returns its last `limit` entries, oldest first. A file that can be read but not written
+  // gives its entries, and leaves the reason in readOnly().
   platform::HostResult<std::vector<std::string>> load();
 
-  // Adds one entry at the end of the file.
+  // Adds one entry at the end of the file; nothing once the file is known to be read-only.
   platform::HostStatus append(std::string_view entry);
+
+  const platform::HostStatus& readOnly() const { return readOnly_; }
 
   const std::string& path() const { return path_; }
 
@@ -32,6 +35,7 @@ class HistoryFile {
   std::string path_;
   size_t limit_;
   size_t knownEntries_ = 0;  // entries in the file as far as this shell knows
+  platform::HostStatus readOnly_;
 };
 
 }  // namespace mora

@@ -37,7 +37,10 @@ std::optional<size_t> findInEntry(std::string_view entry, std::u32string_view lo
   return byteOffsetOfCodePoint(entry, at);
 }
 
-std::vector<std::string> historyEntries() {
+// The entries as shown, with the edits made to the entry being edited stored in that entry
+// first, as moving away from it would.
+std::vector<std::string> entriesWithEditsKept() {
+  rl_maybe_replace_line();
   std::vector<std::string> entries;
   if (HIST_ENTRY** list = history_list()) {
     for (; *list; ++list) entries.emplace_back((*list)->line);
@@ -56,11 +59,16 @@ int continuationBytes(int first) {
 // Ctrl+R with no search text yet searches for the text of the previous search again.
 std::string previousQuery;
 
+// Readline keeps an undo list for every history entry that was edited, and may share one list
+// between the line being edited, that entry and the line saved when history browsing began.
+// So the search never frees an undo list itself: it shows lines without touching the undo
+// list, and moves to the accepted entry through readline's own history motion, which hands
+// the lists over as readline's own search does.
 class IncrementalSearch {
  public:
   explicit IncrementalSearch(int step)
       : step_(step),
-        entries_(historyEntries()),
+        entries_(entriesWithEditsKept()),
         originalLine_(rl_line_buffer, static_cast<size_t>(rl_end)),
         originalPoint_(rl_point),
         origin_(static_cast<long>(entries_.size())),
@@ -96,7 +104,7 @@ class IncrementalSearch {
     const std::string label = fmt::format("({}{})`{}': ", failed_ ? "failed " : "",
                                           step_ < 0 ? "reverse-i-search" : "i-search", query_);
     const std::string& line = showingMatch() ? entries_[position_] : originalLine_;
-    rl_replace_line(line.c_str(), 1);
+    rl_replace_line(line.c_str(), 0);
     rl_point = showingMatch() ? static_cast<int>(offset_) : originalPoint_;
     rl_message("%s", label.c_str());
   }
@@ -141,15 +149,21 @@ class IncrementalSearch {
   }
 
   int finish(bool keepMatch) {
-    if (!keepMatch || !showingMatch()) {
-      rl_replace_line(originalLine_.c_str(), 1);
-      rl_point = originalPoint_;
-    } else {
-      history_set_pos(static_cast<int>(position_));
-    }
+    rl_replace_line(originalLine_.c_str(), 0);
+    rl_point = originalPoint_;
+    if (keepMatch && showingMatch()) moveToMatch();
     if (!query_.empty()) previousQuery = query_;
     rl_clear_message();
     return 0;
+  }
+
+  // The original line is back in place: history motion saves it (and its undo list) before
+  // fetching the entry.
+  void moveToMatch() {
+    const long distance = where_history() - position_;
+    if (distance > 0) rl_get_previous_history(static_cast<int>(distance), 0);
+    if (distance < 0) rl_get_next_history(static_cast<int>(-distance), 0);
+    rl_point = static_cast<int>(offset_);
   }
 
   int step_;
@@ -176,8 +190,8 @@ std::optional<HistoryMatch> findIgnoringCase(const std::vector<std::string>& ent
   return std::nullopt;
 }
 
-int searchHistoryIgnoringCase(int /*count*/, int key) {
-  return IncrementalSearch(key == ctrl('S') ? 1 : -1).run();
-}
+int searchHistoryBackward(int /*count*/, int /*key*/) { return IncrementalSearch(-1).run(); }
+
+int searchHistoryForward(int /*count*/, int /*key*/) { return IncrementalSearch(1).run(); }
 
 }  // namespace mora

@@ -98,7 +98,13 @@ class InteractiveLoop {
   ValueRef lastResult_;
 };
 
-void reportStartFailure(std::string_view text) {
+platform::HostResult<std::string> historyPath() {
+  auto home = platform::homeDirectory();
+  if (!home) return home;
+  return platform::childPath(home.value(), kHistoryFileName);
+}
+
+void writeErrorLine(std::string_view text) {
   (void)platform::writeAll(STDERR_FILENO, fmt::format("{}\n", text));
 }
 
@@ -127,18 +133,17 @@ std::string getPrompt(State& st) {
 }
 
 int runInteractive(State& st) {
-  auto home = platform::homeDirectory();
-  if (!home) {
-    reportStartFailure(home.error());
+  auto editor = LineEditor::open(historyPath());
+  if (!editor) {
+    writeErrorLine(editor.error());
     return 1;
   }
-  auto editor = LineEditor::open(platform::childPath(home.value(), kHistoryFileName));
-  if (!editor) {
-    reportStartFailure(editor.error());
-    return 1;
+  // A shell without its history is still a working shell: say so once, and go on.
+  if (const auto& problem = editor.value()->historyProblem()) {
+    writeErrorLine(fmt::format("history kept in memory only: {}", problem->text));
   }
   if (auto err = editor.value()->watchSignals()) {
-    reportStartFailure(err->text);
+    writeErrorLine(err->text);
     return 1;
   }
   Completer completer(st);

@@ -40,11 +40,18 @@ std::optional<termios> terminalAtStart;
 
 void onSignal(int sig) {
   const int savedErrno = errno;
-  if (sig == SIGTERM || (sig == SIGINT && !readingLine)) editorClosed = true;
+  if (sig == SIGTERM || sig == SIGHUP || (sig == SIGINT && !readingLine)) editorClosed = true;
   const char code = static_cast<char>(sig);
   // A full pipe already holds a wake-up for the reader, so a failed write loses nothing.
   [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &code, 1);
   errno = savedErrno;
+}
+
+bool watchingHangUp = false;
+
+bool ignoredAtStart(int sig) {
+  struct sigaction current = {};
+  return ::sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 platform::HostStatus handleSignal(int sig, void (*handler)(int)) {
@@ -141,8 +148,51 @@ void prepareTerminal(int meta) {
 
 void bindKeys(Keymap map) {
   rl_bind_key_in_map(kInterruptKey, interruptLine, map);
-  rl_bind_key_in_map('R' & 0x1f, searchHistoryIgnoringCase, map);
-  rl_bind_key_in_map('S' & 0x1f, searchHistoryIgnoringCase, map);
+  rl_bind_key_in_map('R' & 0x1f, searchHistoryBackward, map);
+  rl_bind_key_in_map('S' & 0x1f, searchHistoryForward, map);
+}
+
+int reReadInitFile(int count, int key);
+
+// Readline's own non-incremental history search (Alt+P, Alt+N; / and ? in vi), aborted with
+// Ctrl+G, leaves the line saved for history browsing sharing its undo list with the entry
+// being edited, which later edits and history motion then free twice: a crash of readline 8.2
+// itself, which a plain readline program shows with the same keys. The keys of that search run
+// the shell's own instead, whichever keymap or init file bound them; so does reading the init
+// file again.
+void avoidNonIncrementalSearch(Keymap map) {
+  struct Replacement {
+    rl_command_func_t* from;
+    rl_command_func_t* to;
+  };
+  const Replacement replacements[] = {{rl_noninc_reverse_search, searchHistoryBackward},
+                                      {rl_noninc_forward_search, searchHistoryForward},
+                                      {rl_vi_search, searchHistoryBackward},
+                                      {rl_re_read_init_file, reReadInitFile}};
+  for (const Replacement& r : replacements) {
+    char** sequences = rl_invoking_keyseqs_in_map(r.from, map);
+    if (!sequences) continue;
+    for (char** seq = sequences; *seq; ++seq) {
+      // vi's ? searches forward.
+      const bool forward = r.from == rl_vi_search && std::string_view(*seq) == "?";
+      rl_bind_keyseq_in_map(*seq, forward ? searchHistoryForward : r.to, map);
+      std::free(*seq);
+    }
+    std::free(sequences);
+  }
+}
+
+void bindShellKeys() {
+  for (Keymap map : {emacs_standard_keymap, vi_insertion_keymap}) bindKeys(map);
+  for (Keymap map : {emacs_standard_keymap, vi_insertion_keymap, vi_movement_keymap}) {
+    avoidNonIncrementalSearch(map);
+  }
+}
+
+int reReadInitFile(int count, int key) {
+  const int status = rl_re_read_init_file(count, key);
+  bindShellKeys();
+  return status;
 }
 
 platform::HostStatus configureReadline() {
@@ -156,8 +206,7 @@ platform::HostStatus configureReadline() {
   if (rl_initialize() != 0) return platform::HostError{"readline: cannot initialise"};
   // Pasted lines are read one by one, as if typed, so each is its own history entry.
   rl_variable_bind("enable-bracketed-paste", "off");
-  bindKeys(emacs_standard_keymap);
-  bindKeys(vi_insertion_keymap);
+  bindShellKeys();
   return std::nullopt;
 }
 
@@ -182,16 +231,31 @@ void restoreTerminal() {
   if (terminalAtStart) (void)::tcsetattr(STDIN_FILENO, TCSADRAIN, &*terminalAtStart);
 }
 
-platform::HostResult<std::unique_ptr<LineEditor>> LineEditor::open(std::string historyPath) {
-  std::unique_ptr<LineEditor> editor(
-      new LineEditor(HistoryFile(std::move(historyPath), kHistoryLimit)));
-  auto entries = editor->history_.load();
-  if (!entries) return platform::HostError{entries.error()};
+std::vector<std::string> LineEditor::loadHistory(platform::HostResult<std::string> path) {
+  if (!path) {
+    historyProblem_ = platform::HostError{path.error()};
+    return {};
+  }
+  history_.emplace(std::move(path.value()), kHistoryLimit);
+  auto entries = history_->load();
+  if (!entries) {
+    historyProblem_ = platform::HostError{entries.error()};
+    history_.reset();
+    return {};
+  }
+  historyProblem_ = history_->readOnly();
+  return std::move(entries.value());
+}
+
+platform::HostResult<std::unique_ptr<LineEditor>> LineEditor::open(
+    platform::HostResult<std::string> historyPath) {
+  std::unique_ptr<LineEditor> editor(new LineEditor());
+  const std::vector<std::string> entries = editor->loadHistory(std::move(historyPath));
   if (::pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) return platform::systemError("pipe", errno);
   if (auto err = configureReadline()) return *err;
   clear_history();
   stifle_history(static_cast<int>(kHistoryLimit));
-  for (const std::string& entry : entries.value()) add_history(entry.c_str());
+  for (const std::string& entry : entries) add_history(entry.c_str());
   editorClosed = false;
   rememberTerminal();
   if (auto err = handleSignal(SIGWINCH, onSignal)) return *err;
@@ -201,6 +265,8 @@ platform::HostResult<std::unique_ptr<LineEditor>> LineEditor::open(std::string h
 LineEditor::~LineEditor() {
   close();
   for (int sig : {SIGINT, SIGTERM, SIGWINCH}) (void)handleSignal(sig, SIG_DFL);
+  if (watchingHangUp) (void)handleSignal(SIGHUP, SIG_DFL);
+  watchingHangUp = false;
   restoreTerminal();
   for (int& fd : signalPipe) {
     (void)::close(fd);
@@ -208,9 +274,14 @@ LineEditor::~LineEditor() {
   }
 }
 
+// A hang-up ends the shell the way termination does, through the end of the loop, so the
+// terminal is put back; a shell started with hang-ups ignored (under nohup) keeps them ignored.
 platform::HostStatus LineEditor::watchSignals() {
   if (auto err = handleSignal(SIGINT, onSignal)) return err;
-  return handleSignal(SIGTERM, onSignal);
+  if (auto err = handleSignal(SIGTERM, onSignal)) return err;
+  if (ignoredAtStart(SIGHUP)) return std::nullopt;
+  watchingHangUp = true;
+  return handleSignal(SIGHUP, onSignal);
 }
 
 void LineEditor::close() {
@@ -246,7 +317,8 @@ ReadResult LineEditor::readLine() {
 void LineEditor::remember(const std::string& line) {
   if (line.empty()) return;
   add_history(line.c_str());
-  if (auto err = history_.append(line)) writeError(err->text + "\n");
+  if (!history_) return;
+  if (auto err = history_->append(line)) writeError(err->text + "\n");
 }
 
 void LineEditor::writeOutput(std::string_view text) { echo(text); }

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cmd/history_file.h"
 #include "platform/host_error.h"
@@ -30,13 +32,18 @@ struct ReadResult {
 
 class LineEditor {
  public:
-  // Loads the history file, creating it when missing; fails when the file cannot be used.
-  static platform::HostResult<std::unique_ptr<LineEditor>> open(std::string historyPath);
+  // Loads the history file, creating it when missing. Without a file (no path could be made,
+  // or the file cannot be used) the history lives in memory only and historyProblem() says
+  // why; a file that can be read but not written still gives its entries.
+  static platform::HostResult<std::unique_ptr<LineEditor>> open(
+      platform::HostResult<std::string> historyPath);
   ~LineEditor();
   LineEditor(const LineEditor&) = delete;
   LineEditor& operator=(const LineEditor&) = delete;
 
   void setPrompt(std::string prompt) { prompt_ = std::move(prompt); }
+
+  const platform::HostStatus& historyProblem() const { return historyProblem_; }
 
   // Every line read goes to the history and its file at once.
   ReadResult readLine();
@@ -44,8 +51,8 @@ class LineEditor {
   // After this every read, including one in progress, reports end of input.
   void close();
 
-  // From now on the interrupt and termination signals close the editor; while a line is read
-  // an interrupt is the Ctrl+C key instead.
+  // From now on the interrupt, termination and hang-up signals close the editor; while a line
+  // is read an interrupt is the Ctrl+C key instead.
   platform::HostStatus watchSignals();
 
   // The shell's output and error streams, kept in step with what the editor has drawn.
@@ -53,10 +60,12 @@ class LineEditor {
   void writeError(std::string_view text);
 
  private:
-  explicit LineEditor(HistoryFile history) : history_(std::move(history)) {}
+  LineEditor() = default;
+  std::vector<std::string> loadHistory(platform::HostResult<std::string> path);
   void remember(const std::string& line);
 
-  HistoryFile history_;
+  std::optional<HistoryFile> history_;  // none while the history lives in memory only
+  platform::HostStatus historyProblem_;
   std::string prompt_ = ">>> ";
 };
 

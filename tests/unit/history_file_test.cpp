@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "cmd/history_search.h"
 #include "platform_temp_dir.h"
@@ -84,6 +86,76 @@ TEST(HistoryFile, ReportsAFileThatCannotBeCreated) {
   auto loaded = HistoryFile(dir / "missing/hist", 10).load();
   ASSERT_FALSE(loaded.ok());
   EXPECT_NE(loaded.error().find("missing/hist"), std::string::npos);
+}
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Trimming writes the kept entries under a name beside the file first; whatever was planted at
+// such a name must be neither followed nor overwritten.
+TEST(HistoryFile, TrimmingNeverFollowsALinkPlantedAtTheTemporaryName) {
+  platform::TempDir dir;
+  const std::string path = dir / "hist";
+  std::ofstream(dir / "victim") << "precious\n";
+  const std::string planted = path + ".tmp" + std::to_string(::getpid());
+  ASSERT_EQ(::symlink((dir / "victim").c_str(), planted.c_str()), 0);
+  HistoryFile history(path, 2);
+  ASSERT_TRUE(history.load().ok());
+  for (const char* entry : {"a", "b", "c", "d"}) ASSERT_FALSE(history.append(entry));
+  EXPECT_EQ(contents(dir / "victim"), "precious\n");
+  EXPECT_EQ(contents(path), "c\nd\n");
+  struct stat info;
+  ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(HistoryFile, RefusesWhatIsNotARegularFileAndCreatesNothingThroughALink) {
+  platform::TempDir dir;
+  ASSERT_EQ(::mkdir((dir / "directory").c_str(), 0700), 0);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink((dir / "target").c_str(), (dir / "dangling").c_str()), 0);
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"directory", "Is a directory"}, Case{"fifo", "not a regular file"},
+                        Case{"dangling", "No such file or directory"}}) {
+    const std::string path = dir / c.name;
+    auto loaded = HistoryFile(path, 10).load();
+    ASSERT_FALSE(loaded.ok()) << c.name;
+    EXPECT_EQ(loaded.error(), "open " + path + ": " + c.reason);
+  }
+  EXPECT_NE(::access((dir / "target").c_str(), F_OK), 0);
+}
+
+// Root writes any file, so the check runs as an ordinary user where the tests run as root.
+TEST(HistoryFile, AReadOnlyFileGivesItsEntriesAndIsLeftAlone) {
+  platform::TempDir dir;
+  const std::string path = dir / "hist";
+  std::ofstream(path) << "one\ntwo\n";
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(2);
+    HistoryFile history(path, 10);
+    auto loaded = history.load();
+    const bool ok = loaded.ok() && loaded.value() == std::vector<std::string>{"one", "two"} &&
+                    history.readOnly() &&
+                    history.readOnly()->text == "open " + path + ": Permission denied" &&
+                    !history.append("three");
+    ::_exit(ok ? 0 : 1);
+  }
+  int status;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(contents(path), "one\ntwo\n");
 }
 
 TEST(HistorySearch, FindsEntriesRegardlessOfLetterCase) {

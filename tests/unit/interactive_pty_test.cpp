@@ -24,7 +24,10 @@ constexpr std::string_view kCtrlD = "\x04";
 constexpr std::string_view kCtrlR = "\x12";
 constexpr std::string_view kCtrlS = "\x13";
 constexpr std::string_view kCtrlZ = "\x1a";
+constexpr std::string_view kCtrlG = "\x07";
 constexpr std::string_view kArrowUp = "\x1b[A";
+constexpr std::string_view kArrowDown = "\x1b[B";
+constexpr std::string_view kAltP = "\x1bp";
 
 std::string line(std::string_view text) { return std::string(text) + std::string(kEnter); }
 
@@ -213,6 +216,135 @@ TEST_F(InteractiveShell, SearchAbortedWithCtrlGKeepsTheTypedLine) {
   enter(*shell, "$_:3", "2\n");
 }
 
+// The keys of the first report. Readline's own Alt+P search, aborted, left one undo list shared
+// between the line, the recalled entry edited next and the line saved when browsing began; the
+// shell's search freed it, and accepting the line freed it again. (Alt+P now runs the shell's
+// search, which frees no undo list either way.)
+TEST_F(InteractiveShell, SearchAfterAnAbortedSearchAndAnEditedEntryKeepsTheShellAlive) {
+  auto shell = start();
+  enter(*shell, "Add 20 3", "23\n");
+  shell->send(std::string(kArrowUp) + std::string(kAltP) + std::string(kCtrlG) + "7" +
+              std::string(kArrowDown) + std::string(kArrowUp) + std::string(kCtrlR));
+  ASSERT_TRUE(shell->expect("(reverse-i-search)`"));
+  shell->send(kCtrlG);
+  shell->send(kEnter);
+  ASSERT_TRUE(shell->expect("7\n"));
+  ASSERT_TRUE(shell->expect(kPrompt));
+  enter(*shell, "Add 1 1", "2\n");
+  shell->send(kCtrlD);
+  EXPECT_EQ(shell->waitExit(), 0);
+}
+
+// Found by the keystroke fuzzer: readline's own Alt+P search aborted with Ctrl+G, then history
+// motion and accepted lines, freed an undo list twice (a plain readline program crashes on the
+// same keys). Alt+P runs the shell's own search instead.
+TEST_F(InteractiveShell, AbortedAltPSearchThenHistoryMotionKeepsTheShellAlive) {
+  { std::ofstream(historyPath()) << "Add 1 2\n\"one\"\nx y\n[1,\n2]\n"; }
+  PtySession shell(home.path());
+  ASSERT_TRUE(shell.expect("> "));
+  const std::string altUnderscore = "\x1b_", ctrlP = "\x10";
+  shell.send(altUnderscore + ctrlP + std::string(kAltP) + std::string(kCtrlG) +
+             std::string(kArrowUp) + std::string(kEnter));
+  ASSERT_TRUE(shell.expect("... "));
+  shell.send(ctrlP + std::string(kArrowUp) + std::string(kEnter));
+  ASSERT_TRUE(shell.expect("]\n"));
+  ASSERT_TRUE(shell.expect("> "));
+  shell.send(line("Add 40 2"));
+  ASSERT_TRUE(shell.expect("42\n"));
+  ASSERT_TRUE(shell.expect("> "));
+  shell.send(kCtrlD);
+  EXPECT_EQ(shell.waitExit(), 0);
+}
+
+// A history file the shell cannot use costs the file, not the shell: one warning line naming
+// the file and the reason, then a shell whose history lives in memory.
+class UnusableHistory : public InteractiveShell {
+ protected:
+  void expectWarning(PtySession& shell, const std::string& reason) {
+    ASSERT_TRUE(shell.expect("history kept in memory only: " + reason + "\n"));
+    ASSERT_TRUE(shell.expect("> "));
+  }
+
+  // Up recalls `text`, which runs again and prints `output`.
+  void recallAndRun(PtySession& shell, std::string_view text, std::string_view output) {
+    shell.send(kArrowUp);
+    ASSERT_TRUE(shell.expect(text));
+    shell.send(kEnter);
+    ASSERT_TRUE(shell.expect(output));
+    ASSERT_TRUE(shell.expect("> "));
+  }
+
+  // Ctrl+D ends the shell normally, and the warning was given only once.
+  void endShell(PtySession& shell) {
+    shell.send(kCtrlD);
+    EXPECT_EQ(shell.waitExit(), 0);
+    EXPECT_EQ(shell.pending().find("history kept"), std::string::npos);
+  }
+
+  // Lines typed in this shell are recalled from memory.
+  void expectWarnedShell(PtySession& shell, const std::string& reason) {
+    expectWarning(shell, reason);
+    shell.send(line("Add 20 22"));
+    ASSERT_TRUE(shell.expect("42\n"));
+    ASSERT_TRUE(shell.expect("> "));
+    recallAndRun(shell, "Add 20 22", "42\n");
+    endShell(shell);
+  }
+
+  // Root may write any file and has a home: the cases that need neither run as other users.
+  void requireRoot() {
+    if (::geteuid() != 0) {
+      GTEST_SKIP() << "needs root to run the shell as another user";
+    }
+    ASSERT_EQ(::chmod(home.path().c_str(), 0755), 0);
+  }
+};
+
+TEST_F(UnusableHistory, ADirectoryAFifoALinkToNothingOrAMissingHomeDirectory) {
+  const std::string path = historyPath();
+  struct Case {
+    std::string_view kind;
+    std::string home;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"directory", home.path(), "open " + path + ": Is a directory"},
+      {"fifo", home.path(), "open " + path + ": not a regular file"},
+      {"dangling link", home.path(), "open " + path + ": No such file or directory"},
+      {"missing home", home / "gone", "open " + home.path() + "/gone/.mora_hist" +
+                                          ": No such file or directory"},
+  };
+  ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+  for (const Case& c : cases) {
+    if (c.kind == "fifo") {
+      ASSERT_EQ(::rmdir(path.c_str()) || ::mkfifo(path.c_str(), 0600), 0);
+    }
+    if (c.kind == "dangling link") {
+      ASSERT_EQ(::unlink(path.c_str()) || ::symlink((home / "nowhere").c_str(), path.c_str()), 0);
+    }
+    PtySession shell(c.home);
+    expectWarnedShell(shell, c.reason);
+  }
+  EXPECT_NE(::access((home / "nowhere").c_str(), F_OK), 0);
+}
+
+TEST_F(UnusableHistory, AReadOnlyFileStillGivesItsEntries) {
+  requireRoot();
+  { std::ofstream(historyPath()) << "Add 2 3\n"; }
+  ASSERT_EQ(::chmod(historyPath().c_str(), 0444), 0);
+  PtySession shell(home.path(), 65534);
+  expectWarning(shell, "open " + historyPath() + ": Permission denied");
+  recallAndRun(shell, "Add 2 3", "5\n");
+  endShell(shell);
+  EXPECT_EQ(historyLines(), std::vector<std::string>{"Add 2 3"});
+}
+
+TEST_F(UnusableHistory, NoHomeDirectoryAtAll) {
+  requireRoot();
+  PtySession shell("", 54321);  // a user without an entry in the password database
+  expectWarnedShell(shell, "home directory: no entry for user 54321 in the password database");
+}
+
 TEST_F(InteractiveShell, SignalsWhileACommandRunsEndTheShellAfterIt) {
   for (int sig : {SIGINT, SIGTERM}) {
     auto shell = start();
@@ -224,6 +356,21 @@ TEST_F(InteractiveShell, SignalsWhileACommandRunsEndTheShellAfterIt) {
     EXPECT_EQ(shell->waitExit(), 0) << strsignal(sig);
     EXPECT_EQ(shell->pending().find(kPrompt), std::string::npos) << strsignal(sig);
   }
+}
+
+// The editor reads keys one by one without echo or signal keys; a shell that left the terminal
+// so would leave its user typing blind.
+TEST_F(InteractiveShell, HangUpAtThePromptEndsTheShellWithTheTerminalRestored) {
+  auto shell = start();
+  const auto atStart = shell->modes();
+  ASSERT_TRUE(atStart);
+  ASSERT_EQ(atStart->c_lflag & ICANON, 0u);  // the editor has the terminal
+  ::kill(shell->pid(), SIGHUP);
+  EXPECT_EQ(shell->waitExit(), 0);
+  const auto after = shell->modes();
+  ASSERT_TRUE(after);
+  for (tcflag_t flag : {ICANON, ECHO, ISIG}) EXPECT_NE(after->c_lflag & flag, 0u) << flag;
+  EXPECT_NE(after->c_iflag & IXON, 0u);
 }
 
 TEST_F(InteractiveShell, KilledShellKeepsTheLinesReadBefore) {

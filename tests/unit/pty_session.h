@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +22,9 @@ class PtySession {
  public:
   static constexpr int kTimeoutMs = 10000;
 
-  explicit PtySession(const std::string& home) {
+  // With `user`, the shell runs as that user (the tests must run as root for that); an empty
+  // `home` leaves HOME empty, so the password database decides.
+  explicit PtySession(const std::string& home, std::optional<uid_t> user = std::nullopt) {
     winsize size = {};
     size.ws_row = 24;
     size.ws_col = 200;  // wide enough that no test line wraps
@@ -34,6 +37,7 @@ class PtySession {
       ::setenv("HOME", home.c_str(), 1);
       ::setenv("TERM", "dumb", 1);
       ::setenv("INPUTRC", "/dev/null", 1);  // no key bindings from the machine's settings
+      if (user && ::setuid(*user) != 0) ::_exit(126);
       ::execl(MORA_BINARY, MORA_BINARY, static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -52,6 +56,13 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   pid_t pid() const { return pid_; }
+
+  // The terminal's modes as the shell left them (or has set them).
+  std::optional<termios> modes() const {
+    termios settings;
+    if (::tcgetattr(master_, &settings) != 0) return std::nullopt;
+    return settings;
+  }
 
   void send(std::string_view keys) {
     while (!keys.empty()) {
