@@ -110,8 +110,11 @@ void writeErrorLine(std::string_view text) {
 
 // The user's own definitions, aliases, prompt and variables. A failure in the file is reported
 // like a failed script's, and the shell starts all the same with what the file did before it.
-void runStartupFile(State& st, LineEditor& editor, const std::string& home) {
-  const std::string path = platform::childPath(home, kStartupFileName);
+// Without a home directory there is no start-up file to run.
+void runStartupFile(State& st, LineEditor& editor) {
+  auto home = platform::homeDirectory();
+  if (!home) return;
+  const std::string path = platform::childPath(home.value(), kStartupFileName);
   auto info = platform::existingFileInfo(path);
   if (info && !info.value()) return;
   if (!info) {
@@ -148,7 +151,7 @@ int runInteractive(State& st) {
   }
   Completer completer(st);
   LineCompletion completion(completer);
-  runStartupFile(st, *editor.value(), home.value());
+  runStartupFile(st, *editor.value());
   InteractiveLoop(st, *editor.value()).run();
   editor.value()->close();
   return 0;
