@@ -74,6 +74,30 @@ TEST(Win32Paths, CleanPathTable) {
   }
 }
 
+// Random paths over the characters that make volumes: cleaning again changes nothing, and a
+// result begins with a drive or two separators only when the path did.
+TEST(Win32Paths, CleanIsStableAndKeepsTheVolumeKind) {
+  std::mt19937 random(20261215);
+  const std::string alphabet = "\\/.?:Ca";
+  auto below = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+  auto startsWithDrive = [](const std::string& p) {
+    return p.size() >= 2 && (p[0] == 'C' || p[0] == 'a') && p[1] == ':';
+  };
+  auto startsWithTwoSeparators = [](const std::string& p) {
+    return p.size() >= 2 && (p[0] == '/' || p[0] == '\\') && (p[1] == '/' || p[1] == '\\');
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string path;
+    for (size_t n = below(12); n > 0; --n) path += alphabet[below(alphabet.size())];
+    const std::string clean = cleanPath(path);
+    ASSERT_EQ(cleanPath(clean), clean) << path;
+    ASSERT_EQ(startsWithDrive(clean), startsWithDrive(path)) << path;
+    if (startsWithTwoSeparators(clean)) {
+      ASSERT_TRUE(startsWithTwoSeparators(path)) << path;
+    }
+  }
+}
+
 TEST(Win32Paths, JoinPathTable) {
   struct Case {
     std::vector<std::string> in;
