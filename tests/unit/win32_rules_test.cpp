@@ -12,6 +12,7 @@
 #include "platform/win32/glob_rules.h"
 #include "platform/win32/mode_word.h"
 #include "platform/win32/path_rules.h"
+#include "win32_argument_cases.h"
 
 namespace mora::platform::win32 {
 namespace {
@@ -257,12 +258,7 @@ TEST(Win32CommandLine, QuotesOnlyWhatNeedsIt) {
 }
 
 TEST(Win32CommandLine, TrickyArgumentsRoundTrip) {
-  const std::vector<std::string> tricky = {
-      "", " ", "\t", "a b", "a\tb", "\"", "\"\"", "a\"b", "\"a b\"", "\\", "\\\\", "a\\",
-      "a\\\\", "a\\\"b", "a\\\\\"b", "\\\"", "a b\\", "a b\\\\", "\\\\server\\share\\",
-      "C:\\Program Files\\x\\", "x\ny", "\v", "a\"\"b", "\\\"\"\\", "^&|<>%!", "é ü 😀", "' '",
-      "--opt=\"v w\"", "end with space ",
-  };
+  const auto tricky = trickyArguments();
   for (const auto& arg : tricky) expectRoundTrip("prog", {arg});
   expectRoundTrip("prog", tricky);
   for (const char* program : {"prog", R"(C:\Program Files\a.exe)", "", R"(a\b\)", R"(dir name\)"})
@@ -270,14 +266,7 @@ TEST(Win32CommandLine, TrickyArgumentsRoundTrip) {
 }
 
 TEST(Win32CommandLine, RandomArgumentsRoundTrip) {
-  std::mt19937 random(20261215);
-  const std::string alphabet = " \t\"\\ab\n";
-  auto below = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
-  for (int round = 0; round < 3000; ++round) {
-    std::vector<std::string> args(below(5));
-    for (auto& arg : args) {
-      for (size_t n = below(9); n > 0; --n) arg += alphabet[below(alphabet.size())];
-    }
+  for (const auto& args : randomArgumentLists(20261215, 3000)) {
     expectRoundTrip("prog", args);
     if (HasFailure()) return;  // one counterexample is enough to read
   }

@@ -5,7 +5,6 @@
 #include <shellapi.h>
 
 #include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "platform/win32/command_line.h"
 #include "platform/win32/mode_word.h"
 #include "platform/win32/path_rules.h"
+#include "win32_argument_cases.h"
 
 namespace {
 
@@ -157,19 +157,8 @@ std::vector<std::string> systemArgv(const std::string& line) {
 }
 
 TEST(Win32Rules, CommandLineRoundTripsThroughTheSystemParser) {
-  std::vector<std::vector<std::string>> calls = {
-      {"", "a b", "\\", "a\\\"b", "a b\\", "\"", "\t", "\\server\\share\\", "é 😀"},
-  };
-  std::mt19937 random(20261215);
-  const std::string alphabet = " \t\"\\ab";
-  auto below = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
-  for (int round = 0; round < 500; ++round) {
-    std::vector<std::string> args(below(5));
-    for (auto& arg : args) {
-      for (size_t n = below(9); n > 0; --n) arg += alphabet[below(alphabet.size())];
-    }
-    calls.push_back(args);
-  }
+  auto calls = win32::randomArgumentLists(20261215, 500);
+  calls.push_back(win32::trickyArguments());
   for (const auto& args : calls) {
     auto line = win32::commandLine("C:\\Program Files\\p.exe", args);
     ASSERT_TRUE(line) << line.error();
