@@ -1,6 +1,8 @@
 // Each library of the Windows build, cross-compiled, doing under wine what the shell needs of
-// it, and the wide-character file calls keeping a UTF-8 name intact.
+// it, the wide-character file calls keeping a UTF-8 name intact, and the shell's Windows rules
+// agreeing with the system's own calls.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <mutex>
 #include <string>
@@ -11,6 +13,12 @@
 #include <gtest/gtest.h>
 #include <re2/re2.h>
 #include <utf8proc.h>
+
+#include "platform/fs.h"
+#include "platform/win32/command_line.h"
+#include "platform/win32/mode_word.h"
+#include "platform/win32/path_rules.h"
+#include "win32_argument_cases.h"
 
 namespace {
 
@@ -122,6 +130,92 @@ TEST(Win32, Utf8FileNameRoundTrip) {
     EXPECT_EQ(std::string(buffer, read), content);
   }
   EXPECT_TRUE(DeleteFileW(path.c_str())) << "error " << GetLastError();
+}
+
+namespace win32 = mora::platform::win32;
+
+// The rules define the Windows constants themselves, to need no system header.
+static_assert(win32::kAttributeReadOnly == FILE_ATTRIBUTE_READONLY);
+static_assert(win32::kAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY);
+static_assert(win32::kAttributeReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
+static_assert(win32::kReparseTagMountPoint == IO_REPARSE_TAG_MOUNT_POINT);
+static_assert(win32::kReparseTagSymlink == IO_REPARSE_TAG_SYMLINK);
+static_assert(win32::kReparseTagDedup == IO_REPARSE_TAG_DEDUP);
+static_assert(IsReparseTagNameSurrogate(win32::kReparseTagNameSurrogate));
+static_assert(static_cast<DWORD>(win32::FileType::Disk) == FILE_TYPE_DISK);
+static_assert(static_cast<DWORD>(win32::FileType::Char) == FILE_TYPE_CHAR);
+static_assert(static_cast<DWORD>(win32::FileType::Pipe) == FILE_TYPE_PIPE);
+
+// The command line as the system's own parser splits it.
+std::vector<std::string> systemArgv(const std::string& line) {
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(widen(line).c_str(), &count);
+  std::vector<std::string> args;
+  for (int i = 0; i < count; ++i) args.push_back(narrow(argv[i]));
+  LocalFree(argv);
+  return args;
+}
+
+TEST(Win32Rules, CommandLineRoundTripsThroughTheSystemParser) {
+  auto calls = win32::randomArgumentLists(20261215, 500);
+  calls.push_back(win32::trickyArguments());
+  for (const auto& args : calls) {
+    auto line = win32::commandLine("C:\\Program Files\\p.exe", args);
+    ASSERT_TRUE(line) << line.error();
+    std::vector<std::string> expected{"C:\\Program Files\\p.exe"};
+    expected.insert(expected.end(), args.begin(), args.end());
+    ASSERT_EQ(systemArgv(line.value()), expected) << line.value();
+  }
+}
+
+// The mode word of what the system reports for `path`, as the shell's file layer will ask.
+uint32_t modeWordOf(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES) << "error " << GetLastError();
+  OwnedHandle handle{CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+  EXPECT_NE(handle.handle, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  const DWORD type = GetFileType(handle.handle) & ~FILE_TYPE_REMOTE;
+  return win32::modeWord(attributes, 0, static_cast<win32::FileType>(type));
+}
+
+TEST(Win32Rules, ModeWordOfRealEntries) {
+  wchar_t temp[MAX_PATH + 1];
+  ASSERT_GT(GetTempPathW(MAX_PATH + 1, temp), 0u);
+  const std::wstring dir = std::wstring(temp) + L"probe-mode-dir";
+  const std::wstring file = dir + L"\\read-only.txt";
+  ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr)) << "error " << GetLastError();
+  {
+    OwnedHandle created{CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_READONLY, nullptr)};
+    ASSERT_NE(created.handle, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  }
+  EXPECT_EQ(modeWordOf(dir), mora::platform::kModeDir | 0777);
+  EXPECT_EQ(modeWordOf(file), 0444u);
+  EXPECT_EQ(modeWordOf(L"NUL"),
+            0666 | mora::platform::kModeDevice | mora::platform::kModeCharDevice);
+  EXPECT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(modeWordOf(file), 0666u);
+  EXPECT_TRUE(DeleteFileW(file.c_str())) << "error " << GetLastError();
+  EXPECT_TRUE(RemoveDirectoryW(dir.c_str())) << "error " << GetLastError();
+}
+
+std::string systemFullPath(const std::string& path) {
+  wchar_t full[MAX_PATH + 1];
+  const DWORD units = GetFullPathNameW(widen(path).c_str(), MAX_PATH + 1, full, nullptr);
+  EXPECT_GT(units, 0u) << path;
+  return narrow(std::wstring(full, units));
+}
+
+TEST(Win32Rules, AbsolutePathsAgreeWithTheSystem) {
+  wchar_t cwd[MAX_PATH + 1];
+  const DWORD units = GetCurrentDirectoryW(MAX_PATH + 1, cwd);
+  ASSERT_GT(units, 0u);
+  const std::string current = narrow(std::wstring(cwd, units));
+  for (const char* path : {"x\\..\\y", "a/b/./c", "..", "\\z\\..\\w", "C:\\a\\..\\..\\b",
+                           "C:/x/./y", "\\\\server\\share\\a\\..\\b", "\\\\.\\C:\\a\\..\\b"}) {
+    EXPECT_EQ(win32::absolutePathIn(current, path), systemFullPath(path)) << path;
+  }
 }
 
 }  // namespace

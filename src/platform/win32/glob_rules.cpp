@@ -1,0 +1,11 @@
+#include "platform/win32/glob_rules.h"
+
+#include "platform/pattern.h"
+
+namespace mora::platform::win32 {
+
+HostResult<bool> matchPattern(const std::string& pattern, const std::string& name) {
+  return matchFilePattern(pattern, name, kWindowsPatterns);
+}
+
+}  // namespace mora::platform::win32
