@@ -103,7 +103,7 @@ Value::Value(ValueTag tag, GcObject* container) : tag_(tag) {
 
 Value::~Value() {
   if (tag_ != ValueTag::String) {
-    if (body_.box.obj->dropRef()) delete body_.box.obj;
+    if (body_.box.obj->dropRef()) gc::release(body_.box.obj);
   } else if (textSize_ == kLargeText) {
     delete body_.large;
   }
