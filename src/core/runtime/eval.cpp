@@ -378,6 +378,7 @@ ValueRef walkGuarded(State& st, const Node& node) {
   try {
     return walk(st, node);
   } catch (RtThrow& t) {
+    st.nameFailure(*t.err);
     st.errStack.push_back(std::move(t.err));
   } catch (const std::bad_alloc&) {
     failIntoErrStack(st, "out of memory");

@@ -32,6 +32,7 @@ namespace mora {
 
 class Value;
 class GcObject;
+class WalkPath;
 
 namespace gc {
 void release(GcObject* o);
@@ -58,11 +59,13 @@ class GcObject : public RefCounted {
 
  private:
   friend class Collector;
+  friend class WalkPath;
   friend void gc::release(GcObject* o);
   GcObject* prev_ = nullptr;
   GcObject* next_ = nullptr;
   int64_t gcRefs_ = 0;
   bool reached_ = false;
+  mutable bool onWalkPath_ = false;  // inside a walk over nested values (walk_path.h)
   GcObject* releaseNext_ = nullptr;  // the next container waiting in gc::release
 };
 

@@ -261,6 +261,12 @@ void State::addPrefix(RtError& err) const {
   }
 }
 
+void State::nameFailure(RtError& err) const {
+  if (!err.awaitsName) return;
+  err.awaitsName = false;
+  addPrefix(err);
+}
+
 void State::panic(RtErrorRef err) {
   addPrefix(*err);
   throw RtThrow{std::move(err)};
@@ -337,7 +343,13 @@ std::string State::Pretty(const ValueRef& value) {
     std::string out, error;
     return jsonEncode(*v, true, out, error) ? out : std::string();
   }
-  return v->Repr();
+  // A table drawn holds the text of its cells: one that holds the table itself has none, as
+  // a list or map holding itself has no JSON text.
+  try {
+    return v->Repr();
+  } catch (const RtThrow&) {
+    return std::string();
+  }
 }
 
 }  // namespace mora
