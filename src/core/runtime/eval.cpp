@@ -297,7 +297,11 @@ bool isOperator(NodeTag tag) { return (kOperatorKinds >> static_cast<unsigned>(t
   static std::vector<const Node*> pending;
   struct Unstack {
     size_t base = pending.size();
-    ~Unstack() { pending.resize(base); }
+    ~Unstack() {
+      pending.resize(base);
+      // What a chain of millions of terms took is not kept for the rest of the session.
+      if (base == 0 && pending.capacity() > 4096) pending = {};
+    }
   } unstack;
   const Node* n = &outer;
   for (; isOperator(n->Tag); n = n->A.get()) pending.push_back(n);

@@ -22,7 +22,7 @@ class WalkPath {
 
   // Enters a container; false, entering nothing, when a walk is inside it already.
   bool tryEnter(const GcObject* container);
-  // Enters a container, or fails with "value contains itself" (see walkFailure).
+  // Enters a container, or fails with "value contains itself" (failContainsItself).
   void enter(const GcObject* container);
   // Leaves the container entered last.
   void leave();
