@@ -42,6 +42,30 @@ TEST_F(CycleCollection, ReclaimsUnreferencedCyclesOfEveryKind) {
   EXPECT_EQ(leftAfterCollection(), 0u);
 }
 
+// Half a million levels of lists, maps and tables in turn: far more than a test's stack would hold
+// if each level's destructor ran inside the one above it.
+ValueRef deeplyNested() {
+  ValueRef deep = Value::newString("bottom");
+  for (int level = 0; level < 500000; ++level) {
+    switch (level % 3) {
+      case 0: deep = Value::newList({deep}); break;
+      case 1: {
+        ValueRef map = Value::newMap();
+        map->entries()["in"] = deep;
+        deep = map;
+        break;
+      }
+      default: deep = Value::newTable(Table::Create(1, {"in"}, deep)); break;
+    }
+  }
+  return deep;
+}
+
+TEST_F(CycleCollection, DropsDeepNestingWithoutRecursion) {
+  deeplyNested() = nullptr;
+  EXPECT_EQ(gc::liveObjects(), baseline_);
+}
+
 TEST_F(CycleCollection, KeepsCyclesReferencedFromOutside) {
   ValueRef outside = Value::newString("kept");
   ValueRef list = Value::newList({outside});

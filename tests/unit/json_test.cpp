@@ -141,15 +141,12 @@ TEST(JsonEncode, SelfContainingValuesFail) {
   t->table().SetCell(0, 0, str(""));
 }
 
-TEST(JsonEncode, NestingIsCapped) {
-  const auto nested = [](size_t depth) {
-    ValueRef v = str("1");
-    for (size_t i = 0; i < depth; ++i) v = list({v});
-    return v;
-  };
-  const std::string ok = encode(nested(kJsonMaxDepth));
-  EXPECT_EQ(ok.size(), 2 * kJsonMaxDepth + 1);
-  EXPECT_EQ(encode(nested(kJsonMaxDepth + 1)), "error: json: nesting deeper than 10000 levels");
+TEST(JsonEncode, NestingHasNoLimitOfItsOwn) {
+  // Deeper than decoding accepts, and than the test's stack would hold one frame a level.
+  constexpr size_t depth = 200000;
+  ValueRef v = str("1");
+  for (size_t i = 0; i < depth; ++i) v = list({v});
+  EXPECT_EQ(encode(v), std::string(depth, '[') + "1" + std::string(depth, ']'));
 }
 
 TEST(JsonEncode, IndentedFormPutsEachItemOnItsOwnLine) {

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "platform/copy_tree.h"
 #include "platform/fd_io.h"
 #include "platform_temp_dir.h"
@@ -150,6 +152,27 @@ TEST(PlatformFs, ReadAllFillsReservedRoomWithoutGrowing) {
   EXPECT_EQ(readAll(fd.get(), bytes), 0);
   EXPECT_EQ(bytes, "head" + content);
   EXPECT_EQ(bytes.capacity(), capacity);
+}
+
+TEST(PlatformFs, ReadAllTakesAPipeInShortReads) {
+  // A pipe hands over what was written so far: many reads of a few bytes each, each of them
+  // landing after what the buffer already holds.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  UniqueFd reader(ends[0]), writer(ends[1]);
+  std::string expected;
+  for (int i = 0; expected.size() < 300000; ++i) expected += std::to_string(i) + ' ';
+  std::thread feed([&] {
+    for (size_t at = 0; at < expected.size(); at += 1000) {
+      EXPECT_EQ(writeAll(writer.get(), std::string_view(expected).substr(at, 1000)), 0);
+    }
+    writer.reset();
+  });
+  std::string bytes = "head";
+  bytes.reserve(10);
+  EXPECT_EQ(readAll(reader.get(), bytes), 0);
+  feed.join();
+  EXPECT_EQ(bytes, "head" + expected);
 }
 
 TEST(PlatformFs, ExistingFileInfoTellsMissingFromFailing) {

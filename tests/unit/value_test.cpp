@@ -7,7 +7,6 @@
 #include <limits>
 #include <string>
 
-#include "core/runtime/nesting_guard.h"
 #include "core/runtime/rterror.h"
 #include "core/runtime/table.h"
 
@@ -305,15 +304,28 @@ ValueRef nestedLists(size_t depth) {
   return v;
 }
 
-TEST(Value, DeepNestingFailsPastTheLimit) {
-  const size_t limit = NestingGuard::kMaxDepth;
-  ValueRef fits = nestedLists(limit);
-  EXPECT_EQ(fits->ToString().size(), 2 * limit);
-  EXPECT_TRUE(fits->Equals(*nestedLists(limit)));
+TEST(Value, DeepNestingHasNoLimitOfItsOwn) {
+  // Far deeper than the test's stack would hold at one frame a level.
+  constexpr size_t depth = 100000;
+  ValueRef deep = nestedLists(depth);
+  EXPECT_EQ(deep->ToString(), std::string(depth, '[') + std::string(depth, ']'));
+  EXPECT_EQ(list({deep})->repr_elem().size(), 2 * depth + 2);
+  EXPECT_TRUE(deep->Equals(*nestedLists(depth)));
+  EXPECT_FALSE(deep->Equals(*nestedLists(depth + 1)));
 
-  ValueRef deep = nestedLists(limit + 1);
-  EXPECT_EQ(failureOf([&] { deep->ToString(); }), "value nests too deeply");
-  EXPECT_EQ(failureOf([&] { deep->Equals(*nestedLists(limit + 1)); }), "value nests too deeply");
+  // Maps and tables on the way down are walked the same way.
+  const auto mixed = [&] {
+    ValueRef v = str("x");
+    for (size_t i = 0; i < depth; ++i) {
+      ValueRef map = Value::newMap();
+      map->entries()["k"] = i % 2 ? list({v}) : Value::newTable(Table::Create(1, {"c"}, v));
+      v = map;
+    }
+    return v;
+  };
+  ValueRef a = mixed();
+  EXPECT_TRUE(a->Equals(*mixed()));
+  EXPECT_EQ(failureOf([&] { a->ToString(); }), "");
 }
 
 TEST(RtError, TextOfEachKind) {

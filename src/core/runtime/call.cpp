@@ -164,7 +164,12 @@ ValueRef callTarget(State& st, const CallTarget& target, ArgVector&& args, const
   }
   if (const Builtin* b = target.builtin) {
     CallFrame frame(st, b->name, false);
-    return b->invoke(st, args, params);
+    try {
+      return b->invoke(st, args, params);
+    } catch (RtThrow& t) {
+      st.nameFailure(*t.err);
+      throw;
+    }
   }
   return runExternal(st, target.name, args, statement);
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -221,7 +222,7 @@ DefinitionRef makeDefinition(std::string name, const Node& n) {
 }
 
 // The built-in command behind each operator node; operators bypass aliases and definitions.
-const char* operatorCommand(NodeTag tag) {
+constexpr const char* operatorCommand(NodeTag tag) {
   switch (tag) {
     case NodeTag::Add: return "Add";
     case NodeTag::Sub: return "Sub";
@@ -243,7 +244,7 @@ const char* operatorCommand(NodeTag tag) {
 
 // The command of an operator node, looked up in the registry once per node kind rather than
 // on every evaluation; null for kinds that are not operators.
-const Builtin* operatorBuiltin(NodeTag tag) {
+[[gnu::always_inline]] inline const Builtin* operatorBuiltin(NodeTag tag) {
   static const auto table = [] {
     std::array<const Builtin*, static_cast<size_t>(NodeTag::Not) + 1> commands{};
     for (size_t k = 0; k < commands.size(); ++k) {
@@ -256,9 +257,24 @@ const Builtin* operatorBuiltin(NodeTag tag) {
   return k < table.size() ? table[k] : nullptr;
 }
 
-ValueRef evalOperator(State& st, const Node& n, const Builtin& command) {
+// Whether a node is an operator, known at compile time for every kind: asked for the left
+// operand of every operator evaluated.
+constexpr uint64_t kOperatorKinds = [] {
+  uint64_t kinds = 0;
+  for (unsigned k = 0; k <= static_cast<unsigned>(NodeTag::Not); ++k) {
+    if (operatorCommand(static_cast<NodeTag>(k))) kinds |= uint64_t{1} << k;
+  }
+  return kinds;
+}();
+static_assert(static_cast<unsigned>(NodeTag::Not) < 64, "every node kind has its bit");
+
+bool isOperator(NodeTag tag) { return (kOperatorKinds >> static_cast<unsigned>(tag)) & 1; }
+
+// Applies an operator node's command to its left operand's value (which it may take) and its
+// right operand.
+[[gnu::always_inline]] inline ValueRef applyOperator(State& st, const Node& n,
+                                                     const Builtin& command, ValueRef& left) {
   static const Params noParams;
-  ValueRef left = walkOperand(st, *n.A);
   ValueRef right = n.B ? walkOperand(st, *n.B) : nullptr;
   if (kFastPaths && right && command.binary) return command.binary(st, left, right);
   // Operator commands run no code of the language, so they never meet each other here and
@@ -270,6 +286,49 @@ ValueRef evalOperator(State& st, const Node& n, const Builtin& command) {
   ValueRef result = command.invoke(st, args, noParams);
   args.clear();
   return result;
+}
+
+// An operator whose left operand is an operator, as in `1 + 2 + 3`, which the parser reads in
+// a loop into a chain of any length: evaluated from the innermost operator out in a loop of
+// its own, since recursing once per operator would overflow the stack on a long chain. The
+// order of evaluation is the recursive one: the innermost left operand, then each right
+// operand in turn.
+[[gnu::noinline]] ValueRef evalOperatorChain(State& st, const Node& outer) {
+  // The operators still to apply; a chain inside a right operand stacks its own above.
+  static std::vector<const Node*> pending;
+  struct Unstack {
+    size_t base = pending.size();
+    ~Unstack() {
+      pending.resize(base);
+      // What a chain of millions of terms took is not kept for the rest of the session.
+      if (base == 0 && pending.capacity() > 4096) pending = {};
+    }
+  } unstack;
+  const Node* n = &outer;
+  for (; isOperator(n->Tag); n = n->A.get()) pending.push_back(n);
+  ValueRef value = walkOperand(st, *n);
+  for (size_t i = pending.size(); i-- > unstack.base;) {
+    const Node& op = *pending[i];
+    value = applyOperator(st, op, *operatorBuiltin(op.Tag), value);
+  }
+  return value;
+}
+
+// Whether more operators than a few are nested in the left operands below this one. Short
+// chains, the usual ones, recurse: cheaper than stacking them, and as deep as they are long.
+bool longChain(const Node& n) {
+  constexpr int kShortChain = 16;
+  const Node* left = n.A.get();
+  for (int length = 0; isOperator(left->Tag); left = left->A.get()) {
+    if (++length > kShortChain) return true;
+  }
+  return false;
+}
+
+ValueRef evalOperator(State& st, const Node& n, const Builtin& command) {
+  if (isOperator(n.A->Tag) && longChain(n)) [[unlikely]] return evalOperatorChain(st, n);
+  ValueRef left = walkOperand(st, *n.A);
+  return applyOperator(st, n, command, left);
 }
 
 #ifdef MORA_FUZZ_SANDBOX
@@ -379,6 +438,7 @@ ValueRef walkGuarded(State& st, const Node& node) {
   try {
     return walk(st, node);
   } catch (RtThrow& t) {
+    st.nameFailure(*t.err);
     st.errStack.push_back(std::move(t.err));
   } catch (const std::bad_alloc&) {
     failIntoErrStack(st, "out of memory");

@@ -147,6 +147,23 @@ void collect() { Collector::instance().collect(); }
 
 size_t liveObjects() { return Collector::instance().live(); }
 
+void release(GcObject* o) {
+  // Containers met while one is being deleted wait in a chain through the containers
+  // themselves, so releasing needs no memory of its own.
+  static GcObject* waiting = nullptr;
+  static bool releasing = false;
+  o->releaseNext_ = waiting;
+  waiting = o;
+  if (releasing) return;
+  releasing = true;
+  while (waiting) {
+    GcObject* next = waiting;
+    waiting = next->releaseNext_;
+    delete next;
+  }
+  releasing = false;
+}
+
 }  // namespace gc
 
 }  // namespace mora

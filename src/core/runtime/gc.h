@@ -31,6 +31,12 @@
 namespace mora {
 
 class Value;
+class GcObject;
+class WalkPath;
+
+namespace gc {
+void release(GcObject* o);
+}
 
 struct ValueVisitor {
   virtual void visit(Value& v) = 0;
@@ -53,10 +59,14 @@ class GcObject : public RefCounted {
 
  private:
   friend class Collector;
+  friend class WalkPath;
+  friend void gc::release(GcObject* o);
   GcObject* prev_ = nullptr;
   GcObject* next_ = nullptr;
   int64_t gcRefs_ = 0;
   bool reached_ = false;
+  mutable bool onWalkPath_ = false;  // inside a walk over nested values (walk_path.h)
+  GcObject* releaseNext_ = nullptr;  // the next container waiting in gc::release
 };
 
 namespace gc {
@@ -65,6 +75,11 @@ namespace gc {
 void collect();
 // The number of container objects alive.
 size_t liveObjects();
+// Deletes a container whose last reference was just dropped. Deleting a container drops the
+// values it holds, and they may drop the last reference to theirs: released one after another
+// here rather than each inside the destructor of the one before, so dropping a value nested
+// millions of levels deep takes no more stack than a flat one.
+void release(GcObject* o);
 
 }  // namespace gc
 

@@ -11,14 +11,14 @@
 
 namespace mora {
 
-// Containers nested deeper than this are refused by both directions instead of exhausting the
-// stack or memory.
+// JSON text nested deeper than this is refused by decoding. Encoding has no limit of its own:
+// it writes whatever nesting a value has.
 constexpr size_t kJsonMaxDepth = 10000;
 
 // Writes the JSON text of `v` into `out`: compact (no whitespace at all) or indented (one
 // element or member per line, two spaces per level, no final newline). On failure returns false
-// with the reason in `error` (a NaN or infinite number, a value that contains itself, nesting
-// beyond kJsonMaxDepth); `out` is then unspecified.
+// with the reason in `error` (a NaN or infinite number, a value that contains itself); `out` is
+// then unspecified.
 bool jsonEncode(const Value& v, bool indented, std::string& out, std::string& error);
 
 // Reads exactly one JSON value, optionally surrounded by whitespace, into `out`. JSON null

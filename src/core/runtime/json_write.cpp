@@ -5,11 +5,11 @@
 #include <charconv>
 #include <cmath>
 #include <map>
-#include <unordered_set>
 
 #include "core/number.h"
 #include "core/runtime/json.h"
 #include "core/runtime/table.h"
+#include "core/runtime/walk_path.h"
 #include "core/utf8.h"
 
 namespace mora {
@@ -120,7 +120,7 @@ void appendJsonString(std::string& out, std::string_view text) {
 }
 
 // Writes values with an explicit stack of open arrays and objects rather than by recursion, so
-// the depth limit is a plain check and no value can exhaust the call stack.
+// no depth of nesting can exhaust the call stack.
 class Writer {
  public:
   Writer(bool indented, std::string& out) : indented_(indented), out_(out) {}
@@ -154,7 +154,7 @@ class Writer {
     int64_t column = -1;
   };
   struct Frame {
-    const void* guard;  // the shared payload, so a container met again inside itself is seen
+    const GcObject* container;  // what is entered on the walk's path; none for a column
     bool isObject;
     const Table* table;
     std::vector<Item> items;
@@ -199,7 +199,7 @@ class Writer {
   bool openList(const Value& v) {
     std::vector<Item> items;
     for (const auto& element : v.items()) items.push_back(Item{{}, &element});
-    return openFrame(Frame{&v, false, nullptr, std::move(items)});
+    return openFrame(Frame{v.container(), false, nullptr, std::move(items)});
   }
 
   bool openMap(const Value& v) {
@@ -207,7 +207,7 @@ class Writer {
     for (const auto& [name, value] : v.entries()) items.push_back(Item{name, &value});
     std::sort(items.begin(), items.end(),
               [](const Item& a, const Item& b) { return a.name < b.name; });
-    return openFrame(Frame{v.mapRef().get(), true, nullptr, std::move(items)});
+    return openFrame(Frame{v.container(), true, nullptr, std::move(items)});
   }
 
   // One member per distinct column name, sorted; of columns sharing a name the last is written.
@@ -226,10 +226,7 @@ class Writer {
   }
 
   bool openFrame(Frame frame) {
-    if (open_.size() >= kJsonMaxDepth) {
-      return fail("json: nesting deeper than " + std::to_string(kJsonMaxDepth) + " levels");
-    }
-    if (frame.guard && !guards_.insert(frame.guard).second) {
+    if (frame.container && !path_.tryEnter(frame.container)) {
       return fail("json: value contains itself");
     }
     out_ += frame.isObject ? '{' : '[';
@@ -241,7 +238,7 @@ class Writer {
     const Frame& top = open_.back();
     if (indented_ && !top.items.empty()) newLine(open_.size() - 1);
     out_ += top.isObject ? '}' : ']';
-    guards_.erase(top.guard);
+    if (top.container) path_.leave();
     open_.pop_back();
   }
 
@@ -263,7 +260,7 @@ class Writer {
   bool indented_;
   std::string& out_;
   std::vector<Frame> open_;
-  std::unordered_set<const void*> guards_;
+  WalkPath path_;
   std::string error_;
 };
 

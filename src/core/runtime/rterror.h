@@ -32,6 +32,9 @@ struct RtError : RefCounted {
   // Set once a failure's message has the prefix it keeps: raising it again adds none. A
   // failure of the call-depth limit would otherwise gather one name per level it leaves.
   bool prefixed = false;
+  // Set on a failure raised where the running command is not known (a walk over a value that
+  // contains itself): the first command call or guard it reaches puts that name in front.
+  bool awaitsName = false;
 
   RtError(RtErrorTag tag, std::string msg, ValueRef val = nullptr)
       : Tag(tag), Msg(std::move(msg)), Val(std::move(val)) {}

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <atomic>
+#include <new>
 #include <stdexcept>
 
 #include "core/parser/parser.h"
@@ -201,32 +202,56 @@ void State::setGlobal(const std::string& name, ValueRef v) {
   if (!globalsStale_) slot(internName(name)).global = &entry;
 }
 
-ExecResult State::Execute(std::u32string_view source) {
-  ParseResult parsed = Parse(source);
-  if (!parsed.block) return {nullptr, make<RtError>(RtErrorTag::Plain, parsed.error.msg)};
-  const size_t pending = errStack.size();
-  ValueRef v = walkGuarded(*this, *parsed.block);
-  if (jump != Jump::None) return {nullptr, takeJumpAsError()};
-  if (errStack.size() > pending) {
-    RtErrorRef err = std::move(errStack.back());
-    errStack.pop_back();
-    return {nullptr, err};
+namespace {
+
+// Reading, decoding and parsing a source happen outside every guard of the evaluation: a source
+// too large for memory fails the way a statement does ("out of memory") rather than ending the
+// process.
+template <class Run>
+ExecResult failingOutOfMemory(const Run& run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
   }
-  return {v ? v : EmptyString, nullptr};
+  return {nullptr, make<RtError>(RtErrorTag::Failure, "out of memory")};
+}
+
+}  // namespace
+
+ExecResult State::Execute(std::u32string_view source) {
+  return failingOutOfMemory([&]() -> ExecResult {
+    ParseResult parsed = Parse(source);
+    if (!parsed.block) return {nullptr, make<RtError>(RtErrorTag::Plain, parsed.error.msg)};
+    const size_t pending = errStack.size();
+    ValueRef v = walkGuarded(*this, *parsed.block);
+    if (jump != Jump::None) return {nullptr, takeJumpAsError()};
+    if (errStack.size() > pending) {
+      RtErrorRef err = std::move(errStack.back());
+      errStack.pop_back();
+      return {nullptr, err};
+    }
+    return {v ? v : EmptyString, nullptr};
+  });
 }
 
 ExecResult State::ExecuteFile(int fd) {
-  std::string bytes;
-  if (int err = platform::readAll(fd, bytes)) {
-    return {nullptr, make<RtError>(RtErrorTag::HostError, platform::systemError("read", err).text)};
-  }
-  return Execute(fromUtf8(bytes));
+  return failingOutOfMemory([&]() -> ExecResult {
+    std::string bytes;
+    if (int err = platform::readAll(fd, bytes)) {
+      return {nullptr,
+              make<RtError>(RtErrorTag::HostError, platform::systemError("read", err).text)};
+    }
+    return Execute(fromUtf8(bytes));
+  });
 }
 
 ExecResult State::ExecutePath(const std::string& path) {
-  auto bytes = platform::readFile(path);
-  if (!bytes) return {nullptr, make<RtError>(RtErrorTag::HostError, bytes.error())};
-  return Execute(fromUtf8(bytes.value()));
+  return failingOutOfMemory([&]() -> ExecResult {
+    auto bytes = platform::readFile(path);
+    if (!bytes) return {nullptr, make<RtError>(RtErrorTag::HostError, bytes.error())};
+    return Execute(fromUtf8(bytes.value()));
+  });
 }
 
 void State::addPrefix(RtError& err) const {
@@ -234,6 +259,12 @@ void State::addPrefix(RtError& err) const {
       !callStack.back().empty()) {
     err.Msg = fmt::format("{}: {}", callStack.back(), err.Msg);
   }
+}
+
+void State::nameFailure(RtError& err) const {
+  if (!err.awaitsName) return;
+  err.awaitsName = false;
+  addPrefix(err);
 }
 
 void State::panic(RtErrorRef err) {
@@ -312,7 +343,13 @@ std::string State::Pretty(const ValueRef& value) {
     std::string out, error;
     return jsonEncode(*v, true, out, error) ? out : std::string();
   }
-  return v->Repr();
+  // A table drawn holds the text of its cells: one that holds the table itself has none, as
+  // a list or map holding itself has no JSON text.
+  try {
+    return v->Repr();
+  } catch (const RtThrow&) {
+    return std::string();
+  }
 }
 
 }  // namespace mora

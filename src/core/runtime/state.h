@@ -77,6 +77,9 @@ class State {
   // A failure that takes the innermost command's name once and no more names as it travels
   // out (what a failure deep in a long chain of calls needs to stay short).
   [[noreturn]] void failOnce(std::string msg);
+  // Puts the innermost command's name in front of a failure raised where it was not known
+  // (RtError::awaitsName), once.
+  void nameFailure(RtError& err) const;
   // Re-raises the last pending error, if any.
   void repanic();
   bool pop_break();

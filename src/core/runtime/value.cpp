@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "core/number.h"
-#include "core/runtime/nesting_guard.h"
 #include "core/runtime/table.h"
+#include "core/runtime/walk_path.h"
 
 namespace mora {
 
@@ -29,27 +29,96 @@ int formatterIndex(std::string_view name) {
 
 enum class NumberState : uint8_t { Unknown = 0, Number = 1, NotNumber = 2 };
 
-bool listsEqual(const std::vector<ValueRef>& a, const std::vector<ValueRef>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (!a[i]->Equals(*b[i])) return false;
+// Compares two values pair by pair, keeping the pairs of lists, maps and tables it is inside
+// of on a stack of its own, so nesting of any depth costs no call stack. Only the first
+// value's containers are marked: if it contains itself, the walk would otherwise go on as long
+// as the second value lasts.
+class EqualityWalk {
+ public:
+  bool equal(const Value& a, const Value& b) {
+    if (!openPair(a, b)) return false;
+    while (!open_.empty()) {
+      Open& o = open_.back();
+      const bool done = o.a.entries ? o.entry == o.entriesEnd : o.next == o.a.items->size();
+      if (done) {
+        open_.pop_back();
+        path_.leave();
+        continue;
+      }
+      if (!o.a.entries) {
+        const size_t i = o.next++;
+        if (!openPair(*(*o.a.items)[i], *(*o.b.items)[i])) return false;
+        continue;
+      }
+      const auto& [key, value] = *o.entry++;
+      const auto other = o.b.entries->find(key);
+      if (other == o.b.entries->end() || !openPair(*value, *other->second)) return false;
+    }
+    return true;
   }
-  return true;
-}
 
-bool mapsEqual(const MapObj& a, const MapObj& b) {
-  if (a.entries.size() != b.entries.size()) return false;
-  for (const auto& [key, value] : a.entries) {
-    auto other = b.entries.find(key);
-    if (other == b.entries.end() || !value->Equals(*other->second)) return false;
+ private:
+  // What a container's items are compared as: a list's items or a table's cells in order, or
+  // a map's entries by key.
+  struct Items {
+    const std::vector<ValueRef>* items = nullptr;
+    const std::unordered_map<std::string, ValueRef>* entries = nullptr;
+  };
+  struct Open {
+    Items a, b;
+    size_t next = 0;
+    std::unordered_map<std::string, ValueRef>::const_iterator entry, entriesEnd;
+  };
+
+  static Items itemsOf(const Value& v) {
+    switch (v.tag()) {
+      case ValueTag::List: return {&v.items(), nullptr};
+      case ValueTag::Map: return {nullptr, &v.entries()};
+      case ValueTag::Table: return {&v.table().Data, nullptr};
+      case ValueTag::String: break;
+    }
+    return {};
   }
-  return true;
-}
 
-bool tablesEqual(const Table& a, const Table& b) {
-  if (a.W != b.W || a.H != b.H || a.Head != b.Head) return false;
-  return listsEqual(a.Data, b.Data);
-}
+  // Everything but the items: kinds, texts, sizes, a table's shape and column names.
+  static bool shallowEqual(const Value& a, const Value& b) {
+    switch (a.tag()) {
+      case ValueTag::String: return a.text() == b.text();
+      case ValueTag::List: return a.items().size() == b.items().size();
+      case ValueTag::Map: return a.entries().size() == b.entries().size();
+      case ValueTag::Table: {
+        const Table& x = a.table();
+        const Table& y = b.table();
+        return x.W == y.W && x.H == y.H && x.Head == y.Head;
+      }
+    }
+    return false;
+  }
+
+  // Settles a pair or opens it for the loop in `equal`; false when it is found unequal.
+  bool openPair(const Value& a, const Value& b) {
+    if (a.tag() != b.tag()) return false;
+    if (&a == &b) return true;
+    if (a.IsString()) return shallowEqual(a, b);
+    path_.enter(a.container());
+    if (a.container() == b.container() || !shallowEqual(a, b)) {
+      path_.leave();
+      return a.container() == b.container();
+    }
+    Open o;
+    o.a = itemsOf(a);
+    o.b = itemsOf(b);
+    if (o.a.entries) {
+      o.entry = o.a.entries->cbegin();
+      o.entriesEnd = o.a.entries->cend();
+    }
+    open_.push_back(o);
+    return true;
+  }
+
+  WalkPath path_;
+  std::vector<Open> open_;
+};
 
 }  // namespace
 
@@ -108,7 +177,7 @@ Value::Value(ValueTag tag, GcObject* container) : tag_(tag) {
 
 Value::~Value() {
   if (tag_ != ValueTag::String) {
-    if (body_.box.obj->dropRef()) delete body_.box.obj;
+    if (body_.box.obj->dropRef()) gc::release(body_.box.obj);
   } else if (textSize_ == kLargeText) {
     delete body_.large;
   }
@@ -203,22 +272,8 @@ int64_t Value::ToOctal() const {
 bool Value::Equals(const Value& other) const {
   if (tag() != other.tag()) return false;
   if (this == &other) return true;
-  switch (tag()) {
-    case ValueTag::String: return text() == other.text();
-    case ValueTag::List: {
-      NestingGuard guard(container());
-      return container() == other.container() || listsEqual(items(), other.items());
-    }
-    case ValueTag::Map: {
-      NestingGuard guard(container());
-      return container() == other.container() || mapsEqual(map(), other.map());
-    }
-    case ValueTag::Table: {
-      NestingGuard guard(container());
-      return container() == other.container() || tablesEqual(table(), other.table());
-    }
-  }
-  return false;
+  if (IsString()) return text() == other.text();
+  return EqualityWalk().equal(*this, other);
 }
 
 // A number's text is written from the number and reads back as exactly it, so values made

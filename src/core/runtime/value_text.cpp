@@ -1,11 +1,10 @@
-// The text forms of values: ToString, Repr and repr_elem, written into one growing buffer so a
-// deeply nested value costs one stack frame per level.
+// The text forms of values: ToString, Repr and repr_elem.
 #include <cstdio>
 
 #include "core/number.h"
-#include "core/runtime/nesting_guard.h"
 #include "core/runtime/table.h"
 #include "core/runtime/value.h"
+#include "core/runtime/walk_path.h"
 
 namespace mora {
 
@@ -55,61 +54,101 @@ void appendTableHead(std::string& out, const Table& t) {
   out += "|>";
 }
 
-void appendValue(std::string& out, const Value& v, TextForm form);
+// Writes a value into one growing buffer, keeping the lists and maps it is inside of on a
+// stack of its own, so nesting of any depth costs no call stack.
+class TextWriter {
+ public:
+  explicit TextWriter(std::string& out) : out_(out) {}
 
-void appendList(std::string& out, const Value& v) {
-  NestingGuard guard(v.container());
-  out += '[';
-  bool first = true;
-  for (const ValueRef& item : v.items()) {
-    if (!first) out += ", ";
-    first = false;
-    appendValue(out, *item, TextForm::Elem);
-  }
-  out += ']';
-}
-
-void appendMap(std::string& out, const Value& v) {
-  NestingGuard guard(v.container());
-  out += '{';
-  bool first = true;
-  for (const auto& [key, item] : v.entries()) {
-    if (!first) out += ", ";
-    first = false;
-    appendStringRepr(out, key, parseNumber(key).has_value());
-    out += ": ";
-    appendValue(out, *item, TextForm::Elem);
-  }
-  out += '}';
-}
-
-void appendTable(std::string& out, const Value& v, TextForm form) {
-  if (form == TextForm::Elem) {
-    appendTableHead(out, v.table());
-    return;
-  }
-  NestingGuard guard(v.container());
-  out += v.table().Render();
-}
-
-void appendValue(std::string& out, const Value& v, TextForm form) {
-  switch (v.tag()) {
-    case ValueTag::String:
-      if (form == TextForm::Plain) {
-        out += v.text();
+  void write(const Value& root, TextForm form) {
+    writeValue(root, form);
+    while (!open_.empty()) {
+      const Value* item = nextItem(open_.back());
+      if (item) {
+        writeValue(*item, TextForm::Elem);
       } else {
-        appendStringRepr(out, v.text(), v.IsNumeric());
+        out_ += open_.back().isMap ? '}' : ']';
+        open_.pop_back();
+        path_.leave();
       }
-      return;
-    case ValueTag::List: appendList(out, v); return;
-    case ValueTag::Map: appendMap(out, v); return;
-    case ValueTag::Table: appendTable(out, v, form); return;
+    }
   }
-}
+
+ private:
+  // A list or map being written: the items still to come.
+  struct Open {
+    bool isMap = false;
+    bool first = true;
+    std::vector<ValueRef>::const_iterator item, itemsEnd;
+    std::unordered_map<std::string, ValueRef>::const_iterator entry, entriesEnd;
+  };
+
+  // Writes the separator (and a map entry's key) before the next item and gives it; null
+  // when the container has no more.
+  const Value* nextItem(Open& o) {
+    if (o.isMap ? o.entry == o.entriesEnd : o.item == o.itemsEnd) return nullptr;
+    if (!o.first) out_ += ", ";
+    o.first = false;
+    if (!o.isMap) return (o.item++)->get();
+    const auto& [key, value] = *o.entry++;
+    appendStringRepr(out_, key, parseNumber(key).has_value());
+    out_ += ": ";
+    return value.get();
+  }
+
+  // Writes a string or a table at once; opens a list or map for the loop in `write` to fill.
+  void writeValue(const Value& v, TextForm form) {
+    switch (v.tag()) {
+      case ValueTag::String:
+        if (form == TextForm::Plain) {
+          out_ += v.text();
+        } else {
+          appendStringRepr(out_, v.text(), v.IsNumeric());
+        }
+        return;
+      case ValueTag::List: {
+        path_.enter(v.container());
+        out_ += '[';
+        Open o;
+        o.item = v.items().cbegin();
+        o.itemsEnd = v.items().cend();
+        open_.push_back(o);
+        return;
+      }
+      case ValueTag::Map: {
+        path_.enter(v.container());
+        out_ += '{';
+        Open o;
+        o.isMap = true;
+        o.entry = v.entries().cbegin();
+        o.entriesEnd = v.entries().cend();
+        open_.push_back(o);
+        return;
+      }
+      case ValueTag::Table: writeTable(v, form); return;
+    }
+  }
+
+  // Inside a list or map a table shows its column names only; drawn, its cells are written by
+  // walks of their own, which see this one's path.
+  void writeTable(const Value& v, TextForm form) {
+    if (form == TextForm::Elem) {
+      appendTableHead(out_, v.table());
+      return;
+    }
+    path_.enter(v.container());
+    out_ += v.table().Render();
+    path_.leave();
+  }
+
+  std::string& out_;
+  WalkPath path_;
+  std::vector<Open> open_;
+};
 
 std::string textOf(const Value& v, TextForm form) {
   std::string out;
-  appendValue(out, v, form);
+  TextWriter(out).write(v, form);
   return out;
 }
 
