@@ -130,7 +130,11 @@ void runStartupFile(State& st, LineEditor& editor) {
 std::string getPrompt(State& st) {
   if (st.IsDefined("Get-Prompt")) {
     ExecResult result = st.Execute(U"Get-Prompt");
-    if (!result.error) return result.value->ToString();
+    // Making the text can fail too (a value that contains itself); that is a failing prompt.
+    try {
+      if (!result.error) return result.value->ToString();
+    } catch (const RtThrow&) {
+    }
   }
   return std::string(kDefaultPrompt);
 }

@@ -94,6 +94,11 @@ TEST_F(InteractiveShell, PromptComesFromGetPromptAndFallsBackSilently) {
   shell->send(line("def Get-Prompt { no-such-prompt-command }"));
   ASSERT_TRUE(shell->expect(">>> "));
   EXPECT_EQ(shell->pending().find("no-such-prompt-command"), std::string::npos);
+  // A prompt whose text cannot be made (a list holding itself) falls back the same way.
+  shell->send(line("def Get-Prompt { $l = [1]; push $l $l; return $l }"));
+  ASSERT_TRUE(shell->expect(">>> "));
+  shell->send(line("Add 1 2"));
+  ASSERT_TRUE(shell->expect("3\n>>> "));
 }
 
 TEST_F(InteractiveShell, CtrlCWithTextClearsTheMainPromptLine) {
