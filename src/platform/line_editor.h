@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cmd/history_file.h"
+#include "platform/history_file.h"
 #include "platform/host_error.h"
 
-namespace mora {
+namespace mora::platform {
 
 // Code point 26 (Ctrl+Z) never reaches the editor; everything else passes unchanged.
 struct FilteredInput {
@@ -69,9 +69,12 @@ class LineEditor {
   std::string prompt_ = ">>> ";
 };
 
+// The editor library and its version, as --version names it.
+std::string lineEditorVersion();
+
 // Puts the terminal back the way the shell found it; safe to call at any time, any number of
 // times. Registered to run at process exit once an editor exists, so commands that end the
 // process directly leave a usable terminal.
 void restoreTerminal();
 
-}  // namespace mora
+}  // namespace mora::platform

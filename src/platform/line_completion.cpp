@@ -1,18 +1,18 @@
-#include "cmd/line_completion.h"
+#include "platform/line_completion.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <readline/readline.h>
 
-namespace mora {
+namespace mora::platform {
 namespace {
 
 // The characters that end a word: blanks, quotes and the language's punctuation. "$" and ":"
 // stay inside, so "$env:PA" is one word.
 char wordBreaks[] = " \t\n\"'|;{}()[]=,<>&";
 
-Completer* activeCompleter = nullptr;
+CompletionSource activeSource;
 std::vector<std::string> pendingMatches;
 
 char* nextMatch(const char* /*text*/, int state) {
@@ -22,29 +22,30 @@ char* nextMatch(const char* /*text*/, int state) {
   return ::strdup(pendingMatches[next++].c_str());
 }
 
-// File names are left to readline's own completion, which marks directories with "/";
-// commands and variables that match nothing give nothing rather than file names.
+// Words the source leaves alone go to readline's own file-name completion, which marks
+// directories with "/"; words it takes that match nothing give nothing rather than file names.
 char** completeWord(const char* text, int start, int end) {
+  if (!activeSource) return nullptr;
   const std::string_view line(rl_line_buffer, static_cast<size_t>(end));
-  const WordKind kind = classifyWord(line, static_cast<size_t>(start));
-  if (kind == WordKind::FileName || !activeCompleter) return nullptr;
+  auto matches = activeSource(line, static_cast<size_t>(start));
+  if (!matches) return nullptr;
   rl_attempted_completion_over = 1;
-  pendingMatches = activeCompleter->candidates(kind, text);
+  pendingMatches = std::move(*matches);
   return rl_completion_matches(text, nextMatch);
 }
 
 }  // namespace
 
-LineCompletion::LineCompletion(Completer& completer) {
-  activeCompleter = &completer;
+LineCompletion::LineCompletion(CompletionSource source) {
+  activeSource = std::move(source);
   rl_completer_word_break_characters = wordBreaks;
   rl_attempted_completion_function = completeWord;
 }
 
 LineCompletion::~LineCompletion() {
   rl_attempted_completion_function = nullptr;
-  activeCompleter = nullptr;
+  activeSource = nullptr;
   pendingMatches.clear();
 }
 
-}  // namespace mora
+}  // namespace mora::platform
