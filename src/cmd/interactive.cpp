@@ -3,8 +3,6 @@
 #include <fmt/format.h>
 
 #include "cmd/completion.h"
-#include "platform/line_completion.h"
-#include "platform/line_editor.h"
 #include "core/parser/parser.h"
 #include "core/runtime/state.h"
 #include "core/unicode.h"
@@ -12,6 +10,8 @@
 #include "platform/env.h"
 #include "platform/fd_io.h"
 #include "platform/fs.h"
+#include "platform/line_completion.h"
+#include "platform/line_editor.h"
 #include "platform/path.h"
 
 namespace mora {
@@ -21,6 +21,9 @@ constexpr std::string_view kHistoryFileName = ".mora_hist";
 constexpr std::string_view kStartupFileName = ".morarc";
 constexpr std::string_view kDefaultPrompt = ">>> ";
 constexpr std::string_view kContinuationPrompt = "... ";
+// The characters that end a word for completion: blanks, quotes and the language's
+// punctuation. "$" and ":" stay inside, so "$env:PA" is one word.
+constexpr std::string_view kWordBreaks = " \t\n\"'|;{}()[]=,<>&";
 
 std::u32string withoutTrailingSpace(std::string_view line) {
   std::u32string text = fromUtf8(line);
@@ -124,6 +127,16 @@ void runStartupFile(State& st, platform::LineEditor& editor) {
   if (result.error) editor.writeError(fmt::format("{}: {}\n", path, result.error->String()));
 }
 
+// File names are left to the editor's own completion.
+platform::CompletionSource completionSource(Completer& completer) {
+  return [&completer](std::string_view line,
+                      size_t start) -> std::optional<std::vector<std::string>> {
+    const WordKind kind = classifyWord(line, start);
+    if (kind == WordKind::FileName) return std::nullopt;
+    return completer.candidates(kind, line.substr(start));
+  };
+}
+
 }  // namespace
 
 std::string getPrompt(State& st) {
@@ -149,12 +162,7 @@ int runInteractive(State& st) {
     return 1;
   }
   Completer completer(st);
-  platform::LineCompletion completion(
-      [&completer](std::string_view line, size_t start) -> std::optional<std::vector<std::string>> {
-        const WordKind kind = classifyWord(line, start);
-        if (kind == WordKind::FileName) return std::nullopt;
-        return completer.candidates(kind, line.substr(start));
-      });
+  platform::LineCompletion completion(std::string(kWordBreaks), completionSource(completer));
   runStartupFile(st, *editor.value());
   InteractiveLoop(st, *editor.value()).run();
   editor.value()->close();

@@ -18,8 +18,8 @@ using CompletionSource =
 
 class LineCompletion {
  public:
-  // Completion goes through `source` while this lives.
-  explicit LineCompletion(CompletionSource source);
+  // Completion goes through `source` while this lives; words end at `wordBreaks`.
+  LineCompletion(std::string wordBreaks, CompletionSource source);
   ~LineCompletion();
   LineCompletion(const LineCompletion&) = delete;
   LineCompletion& operator=(const LineCompletion&) = delete;

@@ -8,10 +8,7 @@
 namespace mora::platform {
 namespace {
 
-// The characters that end a word: blanks, quotes and the language's punctuation. "$" and ":"
-// stay inside, so "$env:PA" is one word.
-char wordBreaks[] = " \t\n\"'|;{}()[]=,<>&";
-
+std::string activeWordBreaks;  // readline keeps a pointer to the text
 CompletionSource activeSource;
 std::vector<std::string> pendingMatches;
 
@@ -36,9 +33,10 @@ char** completeWord(const char* text, int start, int end) {
 
 }  // namespace
 
-LineCompletion::LineCompletion(CompletionSource source) {
+LineCompletion::LineCompletion(std::string wordBreaks, CompletionSource source) {
   activeSource = std::move(source);
-  rl_completer_word_break_characters = wordBreaks;
+  activeWordBreaks = std::move(wordBreaks);
+  rl_completer_word_break_characters = activeWordBreaks.data();
   rl_attempted_completion_function = completeWord;
 }
 
