@@ -1,11 +1,8 @@
 #include "cmd/interactive.h"
 
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include "cmd/completion.h"
-#include "cmd/line_completion.h"
-#include "cmd/line_editor.h"
 #include "core/parser/parser.h"
 #include "core/runtime/state.h"
 #include "core/unicode.h"
@@ -13,6 +10,8 @@
 #include "platform/env.h"
 #include "platform/fd_io.h"
 #include "platform/fs.h"
+#include "platform/line_completion.h"
+#include "platform/line_editor.h"
 #include "platform/path.h"
 
 namespace mora {
@@ -22,6 +21,9 @@ constexpr std::string_view kHistoryFileName = ".mora_hist";
 constexpr std::string_view kStartupFileName = ".morarc";
 constexpr std::string_view kDefaultPrompt = ">>> ";
 constexpr std::string_view kContinuationPrompt = "... ";
+// The characters that end a word for completion: blanks, quotes and the language's
+// punctuation. "$" and ":" stay inside, so "$env:PA" is one word.
+constexpr std::string_view kWordBreaks = " \t\n\"'|;{}()[]=,<>&";
 
 std::u32string withoutTrailingSpace(std::string_view line) {
   std::u32string text = fromUtf8(line);
@@ -33,7 +35,7 @@ enum class Gathered { Complete, Abandoned, EndOfInput };
 
 class InteractiveLoop {
  public:
-  InteractiveLoop(State& st, LineEditor& editor)
+  InteractiveLoop(State& st, platform::LineEditor& editor)
       : st_(st), editor_(editor), lastResult_(st.EmptyString) {}
 
   void run() {
@@ -41,9 +43,9 @@ class InteractiveLoop {
       editor_.setPrompt(getPrompt(st_));
       // Only now: running Get-Prompt must not change what $_ reads.
       st_.lastInput = lastResult_;
-      ReadResult read = editor_.readLine();
-      if (read.outcome == ReadOutcome::EndOfInput) return;
-      if (read.outcome == ReadOutcome::Interrupt) {
+      platform::ReadResult read = editor_.readLine();
+      if (read.outcome == platform::ReadOutcome::EndOfInput) return;
+      if (read.outcome == platform::ReadOutcome::Interrupt) {
         if (read.text.empty()) return;
         continue;
       }
@@ -60,9 +62,9 @@ class InteractiveLoop {
   Gathered gatherContinuation(std::u32string& input) {
     while (IsIncomplete(input)) {
       editor_.setPrompt(std::string(kContinuationPrompt));
-      ReadResult read = editor_.readLine();
-      if (read.outcome == ReadOutcome::EndOfInput) return Gathered::EndOfInput;
-      if (read.outcome == ReadOutcome::Interrupt) {
+      platform::ReadResult read = editor_.readLine();
+      if (read.outcome == platform::ReadOutcome::EndOfInput) return Gathered::EndOfInput;
+      if (read.outcome == platform::ReadOutcome::Interrupt) {
         if (read.text.empty()) return Gathered::Abandoned;
         continue;
       }
@@ -93,7 +95,7 @@ class InteractiveLoop {
   }
 
   State& st_;
-  LineEditor& editor_;
+  platform::LineEditor& editor_;
   long counter_ = 1;
   ValueRef lastResult_;
 };
@@ -105,13 +107,13 @@ platform::HostResult<std::string> historyPath() {
 }
 
 void writeErrorLine(std::string_view text) {
-  (void)platform::writeAll(STDERR_FILENO, fmt::format("{}\n", text));
+  (void)platform::writeStandardError(fmt::format("{}\n", text));
 }
 
 // The user's own definitions, aliases, prompt and variables. A failure in the file is reported
 // like a failed script's, and the shell starts all the same with what the file did before it.
 // Without a home directory there is no start-up file to run.
-void runStartupFile(State& st, LineEditor& editor) {
+void runStartupFile(State& st, platform::LineEditor& editor) {
   auto home = platform::homeDirectory();
   if (!home) return;
   const std::string path = platform::childPath(home.value(), kStartupFileName);
@@ -123,6 +125,16 @@ void runStartupFile(State& st, LineEditor& editor) {
   }
   ExecResult result = st.ExecutePath(path);
   if (result.error) editor.writeError(fmt::format("{}: {}\n", path, result.error->String()));
+}
+
+// File names are left to the editor's own completion.
+platform::CompletionSource completionSource(Completer& completer) {
+  return [&completer](std::string_view line,
+                      size_t start) -> std::optional<std::vector<std::string>> {
+    const WordKind kind = classifyWord(line, start);
+    if (kind == WordKind::FileName) return std::nullopt;
+    return completer.candidates(kind, line.substr(start));
+  };
 }
 
 }  // namespace
@@ -140,7 +152,7 @@ std::string getPrompt(State& st) {
 }
 
 int runInteractive(State& st) {
-  auto editor = LineEditor::open(historyPath());
+  auto editor = platform::LineEditor::open(historyPath());
   if (!editor) {
     writeErrorLine(editor.error());
     return 1;
@@ -154,7 +166,7 @@ int runInteractive(State& st) {
     return 1;
   }
   Completer completer(st);
-  LineCompletion completion(completer);
+  platform::LineCompletion completion(std::string(kWordBreaks), completionSource(completer));
   runStartupFile(st, *editor.value());
   InteractiveLoop(st, *editor.value()).run();
   editor.value()->close();

@@ -1,6 +1,4 @@
 // mora: a command shell with a scripting language of its own.
-#include <unistd.h>
-
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -24,17 +22,22 @@ constexpr size_t kInterpreterStack = size_t{1} << 30;
 // A command line that cannot be used, as other programs report one.
 constexpr int kUsageStatus = 2;
 
-int print(int fd, const std::string& text, int status) {
-  (void)mora::platform::writeAll(fd, text);
+int printOutput(const std::string& text, int status) {
+  (void)mora::platform::writeStandardOutput(text);
+  return status;
+}
+
+int printError(const std::string& text, int status) {
+  (void)mora::platform::writeStandardError(text);
   return status;
 }
 
 int runShell(const mora::CommandLine& line) {
   using mora::Invocation;
   switch (line.invocation) {
-    case Invocation::Help: return print(STDOUT_FILENO, mora::helpText(), 0);
-    case Invocation::Version: return print(STDOUT_FILENO, mora::versionText(), 0);
-    case Invocation::UsageError: return print(STDERR_FILENO, line.error + "\n", kUsageStatus);
+    case Invocation::Help: return printOutput(mora::helpText(), 0);
+    case Invocation::Version: return printOutput(mora::versionText(), 0);
+    case Invocation::UsageError: return printError(line.error + "\n", kUsageStatus);
     default: break;
   }
   std::unique_ptr<mora::State> st;

@@ -1,7 +1,6 @@
 #include "cmd/modes.h"
 
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include "core/runtime/state.h"
 #include "core/utf8.h"
@@ -14,7 +13,7 @@ namespace {
 constexpr int kFailedScriptStatus = 1;
 
 void reportFailure(std::string_view source, const RtErrorRef& err) {
-  (void)platform::writeAll(STDOUT_FILENO, fmt::format("{}: {}\n", source, err->String()));
+  (void)platform::writeStandardOutput(fmt::format("{}: {}\n", source, err->String()));
 }
 
 void setArgs(State& st, const std::vector<std::string>& args) {
@@ -43,7 +42,7 @@ int runText(State& st, const std::string& text, const std::vector<std::string>& 
 }
 
 int runStandardInput(State& st) {
-  return finish("<stdin>", st.ExecuteFile(STDIN_FILENO));
+  return finish("<stdin>", st.ExecuteFile(platform::standardInput()));
 }
 
 }  // namespace mora

@@ -1,8 +1,9 @@
 #include "cmd/options.h"
 
 #include <fmt/format.h>
-#include <readline/readline.h>
 #include <utf8proc.h>
+
+#include "platform/line_editor.h"
 
 namespace mora {
 namespace {
@@ -84,11 +85,12 @@ std::string versionText() {
   return fmt::format(
       "mora {}\n"
       "built with:\n"
-      "  GNU readline {}\n"
+      "  {}\n"
       "  RE2 {}\n"
       "  utf8proc {}\n"
       "  {{fmt}} {}\n",
-      MORA_VERSION, rl_library_version, MORA_RE2_VERSION, utf8proc_version(), fmtVersion());
+      MORA_VERSION, platform::lineEditorVersion(), MORA_RE2_VERSION, utf8proc_version(),
+      fmtVersion());
 }
 
 }  // namespace mora

@@ -38,4 +38,10 @@ long readChunk(int fd, std::string& out, size_t chunk);
 // Appends everything up to end of input to `out`; returns 0 or the errno of the failing read.
 int readAll(int fd, std::string& out);
 
+// The shell's standard streams, written and read unbuffered like any descriptor.
+int standardInput();
+int writeStandardOutput(std::string_view data);
+int writeStandardError(std::string_view data);
+long readStandardInputChunk(std::string& out, size_t chunk);
+
 }  // namespace mora::platform

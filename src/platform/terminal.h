@@ -6,4 +6,8 @@ namespace mora::platform {
 
 bool stdoutIsTerminal();
 
+// Clears the terminal with the host's own program. Whether the program could run and how it
+// ended does not matter: a screen that cannot be cleared is left as it is.
+void clearScreen();
+
 }  // namespace mora::platform

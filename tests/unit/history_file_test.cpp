@@ -1,5 +1,5 @@
 // The history file and the case-insensitive search over history entries.
-#include "cmd/history_file.h"
+#include "platform/history_file.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,11 +9,14 @@
 #include <set>
 #include <sstream>
 
-#include "cmd/history_search.h"
+#include "platform/history_search.h"
 #include "platform_temp_dir.h"
 
 namespace mora {
 namespace {
+
+using platform::findIgnoringCase;
+using platform::HistoryFile;
 
 std::vector<std::string> loadAll(const std::string& path) {
   auto entries = HistoryFile(path, 100000).load();

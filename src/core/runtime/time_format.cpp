@@ -2,10 +2,10 @@
 // conversions (%:z, %f, %v, %+), its flags vary between systems, and its names follow the locale.
 #include "core/runtime/time_format.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdlib>
+
+#include "platform/local_time.h"
 
 namespace mora {
 namespace {
@@ -58,14 +58,14 @@ struct IsoWeek {
   int week;
 };
 
-IsoWeek isoWeekOf(const struct tm& tm) {
-  const int64_t year = tm.tm_year + int64_t{1900};
-  int days = isoWeekDays(tm.tm_yday, tm.tm_wday);
+IsoWeek isoWeekOf(const platform::LocalTime& tm) {
+  const int64_t year = tm.year;
+  int days = isoWeekDays(tm.yearDay, tm.weekday);
   if (days < 0) {
-    days = isoWeekDays(tm.tm_yday + 365 + isLeapYear(year - 1), tm.tm_wday);
+    days = isoWeekDays(tm.yearDay + 365 + isLeapYear(year - 1), tm.weekday);
     return {year - 1, days / 7 + 1};
   }
-  const int nextYearDays = isoWeekDays(tm.tm_yday - (365 + isLeapYear(year)), tm.tm_wday);
+  const int nextYearDays = isoWeekDays(tm.yearDay - (365 + isLeapYear(year)), tm.weekday);
   if (nextYearDays >= 0) return {year + 1, nextYearDays / 7 + 1};
   return {year, days / 7 + 1};
 }
@@ -85,7 +85,7 @@ std::string digitsWithColons(uint64_t value, unsigned colonMask) {
 
 class TimeFormatter {
  public:
-  TimeFormatter(const struct tm& tm, int64_t seconds) : tm_(tm), seconds_(seconds) {}
+  TimeFormatter(const platform::LocalTime& tm, int64_t seconds) : tm_(tm), seconds_(seconds) {}
 
   std::string format(std::string_view layout) const {
     std::string out;
@@ -127,16 +127,16 @@ class TimeFormatter {
 
   // Appends the conversion's text; false when the letter is not a conversion.
   bool convert(char letter, const FieldSpec& field, std::string& out) const {
-    const int hour12 = tm_.tm_hour % 12 == 0 ? 12 : tm_.tm_hour % 12;
-    const int64_t year = tm_.tm_year + int64_t{1900};
+    const int hour12 = tm_.hour % 12 == 0 ? 12 : tm_.hour % 12;
+    const int64_t year = tm_.year;
     switch (letter) {
-      case 'a': return putName(out, field, std::string(kWeekdayNames[tm_.tm_wday]).substr(0, 3));
-      case 'A': return putName(out, field, kWeekdayNames[tm_.tm_wday]);
+      case 'a': return putName(out, field, std::string(kWeekdayNames[tm_.weekday]).substr(0, 3));
+      case 'A': return putName(out, field, kWeekdayNames[tm_.weekday]);
       case 'b':
-      case 'h': return putName(out, field, std::string(kMonthNames[tm_.tm_mon]).substr(0, 3));
-      case 'B': return putName(out, field, kMonthNames[tm_.tm_mon]);
-      case 'p': return putName(out, field, tm_.tm_hour < 12 ? "AM" : "PM");
-      case 'P': return putName(out, field, tm_.tm_hour < 12 ? "am" : "pm");
+      case 'h': return putName(out, field, std::string(kMonthNames[tm_.month]).substr(0, 3));
+      case 'B': return putName(out, field, kMonthNames[tm_.month]);
+      case 'p': return putName(out, field, tm_.hour < 12 ? "AM" : "PM");
+      case 'P': return putName(out, field, tm_.hour < 12 ? "am" : "pm");
       case 'Z': return putName(out, field, zoneName());
       case 'c': return putComposite(out, field, "%a %b %e %H:%M:%S %Y");
       case 'D':
@@ -152,24 +152,24 @@ class TimeFormatter {
       case 't': return putText(out, field, "\t");
       case '%': return putText(out, field, "%");
       case 'C': return putCentury(out, field, year);
-      case 'd': return putNumber(out, field, 2, tm_.tm_mday);
-      case 'e': return putNumber(out, field, 2, tm_.tm_mday, '_');
+      case 'd': return putNumber(out, field, 2, tm_.day);
+      case 'e': return putNumber(out, field, 2, tm_.day, '_');
       case 'f': return putNumber(out, field, 6, 0);
       case 'G': return putNumber(out, field, 4, isoWeekOf(tm_).year);
       case 'g': return putNumber(out, field, 2, lastTwoDigits(isoWeekOf(tm_).year));
-      case 'H': return putNumber(out, field, 2, tm_.tm_hour);
-      case 'k': return putNumber(out, field, 2, tm_.tm_hour, '_');
+      case 'H': return putNumber(out, field, 2, tm_.hour);
+      case 'k': return putNumber(out, field, 2, tm_.hour, '_');
       case 'I': return putNumber(out, field, 2, hour12);
       case 'l': return putNumber(out, field, 2, hour12, '_');
-      case 'j': return putNumber(out, field, 3, tm_.tm_yday + 1);
-      case 'm': return putNumber(out, field, 2, tm_.tm_mon + 1);
-      case 'M': return putNumber(out, field, 2, tm_.tm_min);
+      case 'j': return putNumber(out, field, 3, tm_.yearDay + 1);
+      case 'm': return putNumber(out, field, 2, tm_.month + 1);
+      case 'M': return putNumber(out, field, 2, tm_.minute);
       case 's': return putNumber(out, field, 1, seconds_);
-      case 'S': return putNumber(out, field, 2, tm_.tm_sec);
-      case 'u': return putNumber(out, field, 1, tm_.tm_wday == 0 ? 7 : tm_.tm_wday);
-      case 'w': return putNumber(out, field, 1, tm_.tm_wday);
-      case 'U': return putNumber(out, field, 2, (tm_.tm_yday - tm_.tm_wday + 7) / 7);
-      case 'W': return putNumber(out, field, 2, (tm_.tm_yday - (tm_.tm_wday + 6) % 7 + 7) / 7);
+      case 'S': return putNumber(out, field, 2, tm_.second);
+      case 'u': return putNumber(out, field, 1, tm_.weekday == 0 ? 7 : tm_.weekday);
+      case 'w': return putNumber(out, field, 1, tm_.weekday);
+      case 'U': return putNumber(out, field, 2, (tm_.yearDay - tm_.weekday + 7) / 7);
+      case 'W': return putNumber(out, field, 2, (tm_.yearDay - (tm_.weekday + 6) % 7 + 7) / 7);
       case 'V': return putNumber(out, field, 2, isoWeekOf(tm_).week);
       case 'y': return putNumber(out, field, 2, lastTwoDigits(year));
       case 'Y': return putNumber(out, field, 4, year);
@@ -179,7 +179,7 @@ class TimeFormatter {
   }
 
   std::string zoneName() const {
-    if (tm_.tm_zone != nullptr && tm_.tm_zone[0] != '\0') return tm_.tm_zone;
+    if (!tm_.zoneName.empty()) return tm_.zoneName;
     std::string offset;
     putZoneOffset(offset, FieldSpec{});
     return offset;
@@ -236,7 +236,7 @@ class TimeFormatter {
   // %z as +hhmm, %:z as +hh:mm, %::z as +hh:mm:ss, %:::z as +hh with only the nonzero parts
   // after it.
   bool putZoneOffset(std::string& out, const FieldSpec& field) const {
-    const long offset = tm_.tm_gmtoff;
+    const long offset = tm_.offsetSeconds;
     const uint64_t magnitude = static_cast<uint64_t>(std::labs(offset));
     const uint64_t hours = magnitude / 3600, minutes = magnitude / 60 % 60,
                    seconds = magnitude % 60;
@@ -255,18 +255,16 @@ class TimeFormatter {
     return true;
   }
 
-  const struct tm& tm_;
+  const platform::LocalTime& tm_;
   int64_t seconds_;
 };
 
 }  // namespace
 
 std::optional<std::string> formatLocalTime(int64_t seconds, std::string_view layout) {
-  const time_t instant = static_cast<time_t>(seconds);
-  struct tm local {};
-  tzset();  // picks up a TZ changed since the last conversion
-  if (localtime_r(&instant, &local) == nullptr) return std::nullopt;
-  return TimeFormatter(local, seconds).format(layout);
+  const auto local = platform::localTime(seconds);
+  if (!local) return std::nullopt;
+  return TimeFormatter(*local, seconds).format(layout);
 }
 
 }  // namespace mora

@@ -13,7 +13,7 @@
 #include "core/runtime/state.h"
 #include "platform/env.h"
 #include "platform/fd_io.h"
-#include "platform/process.h"
+#include "platform/terminal.h"
 
 namespace mora {
 namespace {
@@ -22,8 +22,8 @@ namespace {
 // external programs; write errors are ignored.
 void writeValues(const Args& args) {
   for (size_t i = 0; i < args.size(); ++i) {
-    if (i > 0) (void)platform::writeAll(1, " ");
-    (void)platform::writeAll(1, args[i]->ToString());
+    if (i > 0) (void)platform::writeStandardOutput(" ");
+    (void)platform::writeStandardOutput(args[i]->ToString());
   }
 }
 
@@ -34,12 +34,11 @@ ValueRef cmdSay(State& st, const Args& args, const Params&) {
 
 ValueRef cmdSayln(State& st, const Args& args, const Params&) {
   writeValues(args);
-  (void)platform::writeAll(1, "\n");
+  (void)platform::writeStandardOutput("\n");
   return st.EmptyString;
 }
 
 constexpr size_t kInputChunk = 4096;
-constexpr int kStdin = 0;
 
 // Reads standard input itself, bypassing any buffering, a chunk at a time until the line feed,
 // however long the line: what it took in beyond the line feed is dropped with its buffer, not
@@ -48,7 +47,7 @@ ValueRef cmdReadInput(State&, const Args&, const Params&) {
   std::string buffer;
   for (;;) {
     const size_t before = buffer.size();
-    if (platform::readChunk(kStdin, buffer, kInputChunk) <= 0) break;
+    if (platform::readStandardInputChunk(buffer, kInputChunk) <= 0) break;
     const size_t lineFeed = buffer.find('\n', before);
     if (lineFeed != std::string::npos) {
       buffer.resize(lineFeed + 1);
@@ -84,9 +83,7 @@ ValueRef cmdSetLocation(State& st, const Args& args, const Params&) {
 }
 
 ValueRef cmdClearScreen(State& st, const Args&, const Params&) {
-  // Whether the program could run and how it ended does not matter: a screen that cannot be
-  // cleared is left as it is.
-  (void)platform::runProgramQuietly("clear", {});
+  platform::clearScreen();
   return st.EmptyString;
 }
 
@@ -96,7 +93,7 @@ constexpr std::string_view kHelpUsage =
 // Prints a command's entry of the built-in reference, or the families and their commands.
 ValueRef cmdGetHelp(State& st, const Args& args, const Params&) {
   if (args.empty()) {
-    (void)platform::writeAll(1, commandFamiliesHelp() + "\n" + std::string(kHelpUsage));
+    (void)platform::writeStandardOutput(commandFamiliesHelp() + "\n" + std::string(kHelpUsage));
     return st.EmptyString;
   }
   const Builtin* command = findBuiltin(args[0]->ToString());
@@ -106,7 +103,7 @@ ValueRef cmdGetHelp(State& st, const Args& args, const Params&) {
     st.fail(fmt::format("no built-in command named {} (help without arguments lists them)",
                         args[0]->Repr()));
   }
-  (void)platform::writeAll(1, *entry);
+  (void)platform::writeStandardOutput(*entry);
   return st.EmptyString;
 }
 

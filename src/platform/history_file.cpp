@@ -1,8 +1,8 @@
-#include "cmd/history_file.h"
+#include "platform/history_file.h"
 
 #include "platform/locked_file.h"
 
-namespace mora {
+namespace mora::platform {
 namespace {
 
 using platform::HostError;
@@ -80,4 +80,4 @@ HostStatus HistoryFile::trimLocked(int fd) {
   return std::nullopt;
 }
 
-}  // namespace mora
+}  // namespace mora::platform

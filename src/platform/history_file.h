@@ -9,7 +9,7 @@
 
 #include "platform/host_error.h"
 
-namespace mora {
+namespace mora::platform {
 
 class HistoryFile {
  public:
@@ -38,4 +38,4 @@ class HistoryFile {
   platform::HostStatus readOnly_;
 };
 
-}  // namespace mora
+}  // namespace mora::platform

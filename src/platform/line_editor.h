@@ -1,8 +1,9 @@
-// The interactive line editor: GNU readline with a history file, a changeable prompt, an
-// input filter that drops Ctrl+Z, case-insensitive history search, and reads that end in a
-// line, an interrupt (Ctrl+C, with the text typed so far) or end of input.
+// The interactive line editor the shell reads its commands with: a history file, a changeable
+// prompt, an input filter that drops Ctrl+Z, case-insensitive history search, and reads that
+// end in a line, an interrupt (Ctrl+C, with the text typed so far) or end of input. The POSIX
+// host builds it on GNU readline.
 //
-// Readline is process-wide state, so at most one editor exists at a time.
+// The editor owns the process's terminal state, so at most one editor exists at a time.
 #pragma once
 
 #include <memory>
@@ -11,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cmd/history_file.h"
+#include "platform/history_file.h"
 #include "platform/host_error.h"
 
-namespace mora {
+namespace mora::platform {
 
 // Code point 26 (Ctrl+Z) never reaches the editor; everything else passes unchanged.
 struct FilteredInput {
@@ -69,9 +70,12 @@ class LineEditor {
   std::string prompt_ = ">>> ";
 };
 
+// The editor library and its version, as --version names it.
+std::string lineEditorVersion();
+
 // Puts the terminal back the way the shell found it; safe to call at any time, any number of
 // times. Registered to run at process exit once an editor exists, so commands that end the
 // process directly leave a usable terminal.
 void restoreTerminal();
 
-}  // namespace mora
+}  // namespace mora::platform

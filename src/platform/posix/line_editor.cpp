@@ -1,4 +1,4 @@
-#include "cmd/line_editor.h"
+#include "platform/line_editor.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,10 +14,10 @@
 #include <readline/history.h>
 #include <readline/readline.h>
 
-#include "cmd/history_search.h"
+#include "platform/history_search.h"
 #include "platform/fd_io.h"
 
-namespace mora {
+namespace mora::platform {
 namespace {
 
 constexpr size_t kHistoryLimit = 500;  // the length readline's own history-size defaults to
@@ -224,6 +224,8 @@ void echo(std::string_view text) {
 
 }  // namespace
 
+std::string lineEditorVersion() { return std::string("GNU readline ") + rl_library_version; }
+
 FilteredInput filterInput(char32_t r) { return {r, r != kSuspendCodePoint}; }
 
 void restoreTerminal() {
@@ -328,4 +330,4 @@ void LineEditor::writeError(std::string_view text) {
   (void)platform::writeAll(STDERR_FILENO, text);
 }
 
-}  // namespace mora
+}  // namespace mora::platform

@@ -93,4 +93,14 @@ int readAll(int fd, std::string& out) {
   }
 }
 
+int standardInput() { return STDIN_FILENO; }
+
+int writeStandardOutput(std::string_view data) { return writeAll(STDOUT_FILENO, data); }
+
+int writeStandardError(std::string_view data) { return writeAll(STDERR_FILENO, data); }
+
+long readStandardInputChunk(std::string& out, size_t chunk) {
+  return readChunk(STDIN_FILENO, out, chunk);
+}
+
 }  // namespace mora::platform

@@ -16,7 +16,7 @@
 #include "platform/child_reaper.h"
 #include "platform/fd_io.h"
 #include "platform/program_search.h"
-#include "platform/spawn_signals.h"
+#include "platform/posix/spawn_signals.h"
 
 extern char** environ;
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mora {
+namespace mora::platform {
 
 struct HistoryMatch {
   size_t index;   // entry position, 0 the oldest
@@ -27,4 +27,4 @@ std::optional<HistoryMatch> findIgnoringCase(const std::vector<std::string>& ent
 int searchHistoryBackward(int count, int key);
 int searchHistoryForward(int count, int key);
 
-}  // namespace mora
+}  // namespace mora::platform

@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include "platform/process.h"
+
 namespace mora::platform {
 
 bool stdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+void clearScreen() { (void)runProgramQuietly("clear", {}); }
 
 }  // namespace mora::platform

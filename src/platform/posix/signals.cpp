@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "platform/spawn_signals.h"
+#include "platform/posix/spawn_signals.h"
 
 namespace mora::platform {
 

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/directory_fd.h"
+#include "platform/posix/directory_fd.h"
 #include "platform/fd_io.h"
 #include "platform/path.h"
 

@@ -1,4 +1,4 @@
-#include "cmd/history_search.h"
+#include "platform/history_search.h"
 
 #include <fmt/format.h>
 
@@ -12,7 +12,7 @@
 #include "core/unicode.h"
 #include "core/utf8.h"
 
-namespace mora {
+namespace mora::platform {
 namespace {
 
 constexpr int ctrl(char c) { return c & 0x1f; }
@@ -194,4 +194,4 @@ int searchHistoryBackward(int /*count*/, int /*key*/) { return IncrementalSearch
 
 int searchHistoryForward(int /*count*/, int /*key*/) { return IncrementalSearch(1).run(); }
 
-}  // namespace mora
+}  // namespace mora::platform
