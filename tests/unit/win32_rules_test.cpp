@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/fs.h"
-#include "platform/win32/command_line.h"
-#include "platform/win32/glob_rules.h"
-#include "platform/win32/mode_word.h"
-#include "platform/win32/path_rules.h"
+#include "platform/win32/rules/command_line.h"
+#include "platform/win32/rules/glob_rules.h"
+#include "platform/win32/rules/mode_word.h"
+#include "platform/win32/rules/path_rules.h"
 #include "win32_argument_cases.h"
 
 namespace mora::platform::win32 {

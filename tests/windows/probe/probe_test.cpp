@@ -15,9 +15,9 @@
 #include <utf8proc.h>
 
 #include "platform/fs.h"
-#include "platform/win32/command_line.h"
-#include "platform/win32/mode_word.h"
-#include "platform/win32/path_rules.h"
+#include "platform/win32/rules/command_line.h"
+#include "platform/win32/rules/mode_word.h"
+#include "platform/win32/rules/path_rules.h"
 #include "win32_argument_cases.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/mode_word.h"
+#include "platform/win32/rules/mode_word.h"
 
 #include "platform/fs.h"
 

@@ -1,4 +1,4 @@
-#include "platform/win32/path_rules.h"
+#include "platform/win32/rules/path_rules.h"
 
 namespace mora::platform::win32 {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/glob_rules.h"
+#include "platform/win32/rules/glob_rules.h"
 
 #include "platform/pattern.h"
 

@@ -1,4 +1,4 @@
-#include "platform/win32/command_line.h"
+#include "platform/win32/rules/command_line.h"
 
 namespace mora::platform::win32 {
 
