@@ -49,26 +49,6 @@ PreparedCall prepare_call(State& st, const Node& n) {
 
 namespace {
 
-// Keeps a command's name on the call stack, and a definition's scope on the scope stack, for
-// exactly as long as the call runs, however it ends.
-class CallFrame {
- public:
-  CallFrame(State& st, std::string_view name, bool withScope) : st_(st), scope_(withScope) {
-    st_.push_call(name);
-    if (scope_) st_.descend();
-  }
-  ~CallFrame() {
-    if (scope_) st_.ascend();
-    st_.pop_call();
-  }
-  CallFrame(const CallFrame&) = delete;
-  CallFrame& operator=(const CallFrame&) = delete;
-
- private:
-  State& st_;
-  bool scope_;
-};
-
 // The implicit variables of a definition call, interned once.
 struct ImplicitNames {
   NameId me = internName("me");
@@ -163,13 +143,7 @@ ValueRef callTarget(State& st, const CallTarget& target, ArgVector&& args, const
     }
   }
   if (const Builtin* b = target.builtin) {
-    CallFrame frame(st, b->name, false);
-    try {
-      return b->invoke(st, args, params);
-    } catch (RtThrow& t) {
-      st.nameFailure(*t.err);
-      throw;
-    }
+    return runAsCommand(st, b->name, [&] { return b->invoke(st, args, params); });
   }
   return runExternal(st, target.name, args, statement);
 }

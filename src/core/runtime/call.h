@@ -5,6 +5,7 @@
 
 #include "core/ast/node.h"
 #include "core/runtime/params.h"
+#include "core/runtime/state.h"
 #include "core/runtime/value.h"
 
 namespace mora {
@@ -86,5 +87,38 @@ class DepthGuard {
  private:
   State& st_;
 };
+
+// Keeps a command's name on the call stack, and a definition's scope on the scope stack, for
+// exactly as long as the call runs, however it ends.
+class CallFrame {
+ public:
+  CallFrame(State& st, std::string_view name, bool withScope) : st_(st), scope_(withScope) {
+    st_.push_call(name);
+    if (scope_) st_.descend();
+  }
+  ~CallFrame() {
+    if (scope_) st_.ascend();
+    st_.pop_call();
+  }
+  CallFrame(const CallFrame&) = delete;
+  CallFrame& operator=(const CallFrame&) = delete;
+
+ private:
+  State& st_;
+  bool scope_;
+};
+
+// Runs `body` as the built-in command `name` runs: its name on the call stack while it runs,
+// and a failure raised before any name was known (RtError::awaitsName) named after it.
+template <class Body>
+auto runAsCommand(State& st, std::string_view name, Body&& body) {
+  CallFrame frame(st, name, false);
+  try {
+    return body();
+  } catch (RtThrow& t) {
+    st.nameFailure(*t.err);
+    throw;
+  }
+}
 
 }  // namespace mora

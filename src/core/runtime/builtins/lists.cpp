@@ -87,7 +87,10 @@ std::vector<size_t> sortedOrder(State& st, const std::vector<ValueRef>& keys,
                                 const std::string& comparator, const Params& params) {
   ResolvedName resolved;
   if (kFastPaths && resolved.get(st, comparator).builtin == &builtinByName("Compare")) {
-    return orderByCompare(keys, CompareOptions(params));
+    // The general path runs Compare as a command of its own, so a failure while comparing
+    // (a value that contains itself) is named after Compare here too.
+    return runAsCommand(st, "Compare",
+                        [&] { return orderByCompare(keys, CompareOptions(params)); });
   }
   std::vector<size_t> order(keys.size());
   std::iota(order.begin(), order.end(), size_t{0});
