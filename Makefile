@@ -7,7 +7,7 @@ GEN_BUILD  ?= build-general-paths
 JOBS       ?= $(shell nproc)
 
 .PHONY: all deps build run test test-sanitize test-general-paths bench install package \
-        package-check fuzz fuzz-smoke windows-deps test-windows-probe clean
+        package-check fuzz fuzz-smoke windows-deps windows test-windows-probe clean
 
 all: build
 
@@ -119,6 +119,12 @@ WIN_TOOLCHAIN := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 
 windows-deps:
 	@scripts/windows-deps.sh $(WIN_BUILD)
+
+# mora.exe, statically linked: $(WIN_BUILD)/mora/mora.exe.
+windows: windows-deps
+	@cmake -S . -B $(WIN_BUILD)/mora -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
+	  -DMORA_WINDOWS_DEPS=$(abspath $(WIN_BUILD))/deps -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(WIN_BUILD)/mora -j $(JOBS)
 
 test-windows-probe: windows-deps
 	@cmake -S tests/windows/probe -B $(WIN_BUILD)/probe -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \

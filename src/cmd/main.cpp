@@ -11,6 +11,7 @@
 #include "core/runtime/state.h"
 #include "platform/big_stack.h"
 #include "platform/fd_io.h"
+#include "platform/program_start.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
 
@@ -82,7 +83,9 @@ int runShellChecked(const mora::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const mora::CommandLine line = mora::parseCommandLine({argv + 1, argv + argc});
+  mora::platform::prepareStandardStreams();
+  const mora::CommandLine line =
+      mora::parseCommandLine(mora::platform::commandLineArguments(argc, argv));
   mora::platform::noteInheritedSignals();
   mora::platform::restoreBrokenPipeSignal();
   return mora::platform::runWithStack(kInterpreterStack, [&] { return runShellChecked(line); });

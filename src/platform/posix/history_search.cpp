@@ -9,33 +9,12 @@
 #include <readline/history.h>
 #include <readline/readline.h>
 
-#include "core/unicode.h"
-#include "core/utf8.h"
 
 namespace mora::platform {
 namespace {
 
 constexpr int ctrl(char c) { return c & 0x1f; }
 constexpr int kDelete = 127;
-
-// Byte offset of the code point numbered `index` in `text`.
-size_t byteOffsetOfCodePoint(std::string_view text, size_t index) {
-  size_t i = 0;
-  for (size_t len; index > 0 && i < text.size(); --index) {
-    decodeUtf8At(text, i, len);
-    i += len;
-  }
-  return i;
-}
-
-// Lower-casing maps every code point to exactly one code point (invalid bytes each to one
-// U+FFFD), so a position in the lowered text is the same code point count in the original.
-std::optional<size_t> findInEntry(std::string_view entry, std::u32string_view loweredQuery) {
-  const std::u32string lowered = fromUtf8(lowerText(entry));
-  const size_t at = lowered.find(loweredQuery);
-  if (at == std::u32string::npos) return std::nullopt;
-  return byteOffsetOfCodePoint(entry, at);
-}
 
 // The entries as shown, with the edits made to the entry being edited stored in that entry
 // first, as moving away from it would.
@@ -178,17 +157,6 @@ class IncrementalSearch {
 };
 
 }  // namespace
-
-std::optional<HistoryMatch> findIgnoringCase(const std::vector<std::string>& entries,
-                                             std::string_view query, long start, int step) {
-  const std::u32string loweredQuery = fromUtf8(lowerText(query));
-  for (long i = start; i >= 0 && i < static_cast<long>(entries.size()); i += step) {
-    if (auto offset = findInEntry(entries[i], loweredQuery)) {
-      return HistoryMatch{static_cast<size_t>(i), *offset};
-    }
-  }
-  return std::nullopt;
-}
 
 int searchHistoryBackward(int /*count*/, int /*key*/) { return IncrementalSearch(-1).run(); }
 
