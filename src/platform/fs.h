@@ -48,6 +48,10 @@ HostResult<FileInfo> fileInfo(const std::string& path, bool followLinks);
 // is not a directory) gives none instead of a failure.
 HostResult<std::optional<FileInfo>> existingFileInfo(const std::string& path);
 
+// As fileInfo following links, for a path just found in a listing: when the entry itself is
+// gone meanwhile, none instead of a failure. A link whose target is missing still fails.
+HostResult<std::optional<FileInfo>> listedFileInfo(const std::string& path);
+
 // The names of the entries other than "." and "..", sorted in byte order.
 HostResult<std::vector<std::string>> listNames(const std::string& path);
 

@@ -122,6 +122,17 @@ HostResult<std::optional<FileInfo>> existingFileInfo(const std::string& path) {
   return systemError("stat", path, errno);
 }
 
+HostResult<std::optional<FileInfo>> listedFileInfo(const std::string& path) {
+  if (auto err = guardPath("stat", path)) return *err;
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) return std::optional<FileInfo>(describe(path, st));
+  const int err = errno;
+  struct stat link{};
+  if (err == ENOENT && ::lstat(path.c_str(), &link) != 0 && errno == ENOENT)
+    return std::optional<FileInfo>();
+  return systemError("stat", path, err);
+}
+
 HostResult<std::vector<FileInfo>> listDirectory(const std::string& path) {
   auto names = listNames(path);
   if (!names) return HostError{names.error()};

@@ -142,9 +142,9 @@ ValueRef cmdGlob(State& st, const Args& args, const Params& params) {
   if (params.has("List")) return nameList(std::move(paths.value()));
   std::vector<platform::FileInfo> infos;
   for (const std::string& path : paths.value()) {
-    auto info = platform::fileInfo(path, true);
+    auto info = platform::listedFileInfo(path);
     if (!info) st.fail(info.error());
-    infos.push_back(std::move(info.value()));
+    if (info.value()) infos.push_back(std::move(*info.value()));
   }
   return fileTable(st, infos, false);
 }
