@@ -1,6 +1,7 @@
 // What programs the shell starts inherit from it and leave behind: the signals its own parent
-// left ignored stay ignored in them, and a program whose captured output outgrows memory is
-// ended, reaped and its status kept in $?.
+// left ignored stay ignored in them, a program whose captured output outgrows memory is ended,
+// reaped and its status kept in $?, and reaping programs started without waiting never takes
+// the status of one the shell waits for.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -90,6 +91,31 @@ TEST(ChildPrograms, CaptureOutgrowingMemoryEndsAndReapsTheProgram) {
   ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 0) << "1: a program left behind, a wrong failure or $?";
+}
+
+// The reaper collects programs started without waiting as they end, in a signal handler that
+// may run while the shell waits for another program: it must never take that program's status.
+TEST(ChildPrograms, ReapingStartedProgramsLeavesWaitedStatusesAlone) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto st = NewState();
+    ExecResult result = st->Execute(fromUtf8(
+        "$bad = 0\n"
+        "foreach (Range 0 300); $i {\n"
+        "  $started = Start-Process sh -c \"exit 0\"\n"
+        "  sh -c \"exit 3\"\n"
+        "  if ($? != 3) { $bad = $bad + 1 }\n"
+        "  $out = (sh -c \"echo x; exit 4\")\n"
+        "  if ($? != 4) { $bad = $bad + 1 }\n"
+        "}\n"));
+    const bool statusesKept = !result.error && st->Get("bad")->ToString() == "0";
+    ::_exit(statusesKept ? 0 : 1);
+  }
+  int raw = 0;
+  ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << "1: a waited program's status was lost";
 }
 
 }  // namespace
