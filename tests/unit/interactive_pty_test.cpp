@@ -146,6 +146,16 @@ TEST_F(InteractiveShell, CtrlDEchoesExitAndEndsTheShell) {
   EXPECT_EQ(shell->waitExit(), 0);
 }
 
+// A failed script exits with 1, but a failed input at the prompt is no failure of the session.
+TEST_F(InteractiveShell, AFailedInputStillEndsTheSessionWithStatusZero) {
+  auto shell = start();
+  shell->send(line("pop []"));
+  ASSERT_TRUE(shell->expect("List-Pop: list is empty"));
+  ASSERT_TRUE(shell->expect(kPrompt));
+  shell->send(kCtrlD);
+  EXPECT_EQ(shell->waitExit(), 0);
+}
+
 TEST_F(InteractiveShell, CtrlZIsDroppedAndNeverSuspends) {
   auto shell = start();
   shell->send(kCtrlZ);
@@ -376,6 +386,15 @@ TEST_F(InteractiveShell, HangUpAtThePromptEndsTheShellWithTheTerminalRestored) {
   ASSERT_TRUE(after);
   for (tcflag_t flag : {ICANON, ECHO, ISIG}) EXPECT_NE(after->c_lflag & flag, 0u) << flag;
   EXPECT_NE(after->c_iflag & IXON, 0u);
+}
+
+// Ctrl+\ (SIGQUIT) would end the shell with a core dump and the terminal left raw: the
+// interactive shell ignores it, and the programs it starts get it back.
+TEST_F(InteractiveShell, QuitSignalIsIgnoredAtThePromptButNotByPrograms) {
+  auto shell = start();
+  ::kill(shell->pid(), SIGQUIT);
+  enter(*shell, "Add 1 1", "2\n");
+  enter(*shell, "sh -c `kill -QUIT $$`; $?", std::to_string(128 + SIGQUIT) + "\n");
 }
 
 TEST_F(InteractiveShell, KilledShellKeepsTheLinesReadBefore) {

@@ -278,9 +278,12 @@ LineEditor::~LineEditor() {
 
 // A hang-up ends the shell the way termination does, through the end of the loop, so the
 // terminal is put back; a shell started with hang-ups ignored (under nohup) keeps them ignored.
+// A quit signal (Ctrl+\) is ignored, as interactive shells do: by default it would end the
+// shell at once with the terminal left raw. Programs started later get it back.
 platform::HostStatus LineEditor::watchSignals() {
   if (auto err = handleSignal(SIGINT, onSignal)) return err;
   if (auto err = handleSignal(SIGTERM, onSignal)) return err;
+  if (auto err = handleSignal(SIGQUIT, SIG_IGN)) return err;
   if (ignoredAtStart(SIGHUP)) return std::nullopt;
   watchingHangUp = true;
   return handleSignal(SIGHUP, onSignal);
