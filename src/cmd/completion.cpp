@@ -5,7 +5,9 @@
 #include "core/runtime/builtins/registry.h"
 #include "core/runtime/state.h"
 #include "platform/env.h"
+#include "platform/path.h"
 #include "platform/programs.h"
+#include "platform/search_path.h"
 
 namespace mora {
 namespace {
@@ -13,8 +15,9 @@ namespace {
 constexpr char kVariableSigil = '$';
 constexpr std::string_view kEnvPrefix = "env:";
 // What a value, and so a command call, may follow: a pipe, a statement's end, an opening
-// bracket or block, an assignment.
-constexpr std::string_view kCommandStarters = "|;{([=\n";
+// bracket or block, a list's comma, an assignment; and the keywords a pipeline follows.
+constexpr std::string_view kCommandStarters = "|;{([,=\n";
+constexpr std::string_view kPipelineKeywords[] = {"if", "elif", "while", "foreach", "return", "try"};
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -40,33 +43,25 @@ void sortUnique(std::vector<std::string>& names) {
   names.erase(std::unique(names.begin(), names.end()), names.end());
 }
 
-std::vector<std::string> splitSearchPath(const std::string& searchPath) {
-  std::vector<std::string> dirs;
-  size_t from = 0;
-  for (;;) {
-    const size_t colon = searchPath.find(':', from);
-    const std::string dir = searchPath.substr(from, colon - from);
-    dirs.push_back(dir.empty() ? "." : dir);  // an empty entry is the current directory
-    if (colon == std::string::npos) return dirs;
-    from = colon + 1;
-  }
-}
-
 }  // namespace
 
 WordKind classifyWord(std::string_view line, size_t start) {
   const std::string_view word = line.substr(std::min(start, line.size()));
   if (!word.empty() && word.front() == kVariableSigil) return WordKind::Variable;
-  if (word.find('/') != std::string_view::npos) return WordKind::FileName;
+  if (platform::containsSeparator(word)) return WordKind::FileName;
   const std::string_view before = line.substr(0, start);
   const size_t last = before.find_last_not_of(" \t");
   if (last == std::string_view::npos) return WordKind::Command;
-  return kCommandStarters.find(before[last]) != std::string_view::npos ? WordKind::Command
-                                                                       : WordKind::FileName;
+  if (kCommandStarters.find(before[last]) != std::string_view::npos) return WordKind::Command;
+  const size_t blank = before.find_last_of(" \t;|{(", last);
+  const std::string_view previous = before.substr(blank + 1, last - blank);
+  for (std::string_view keyword : kPipelineKeywords)
+    if (previous == keyword) return WordKind::Command;
+  return WordKind::FileName;
 }
 
 const std::vector<std::string>& ProgramNames::on(const std::string& searchPath) {
-  const std::vector<std::string> dirs = splitSearchPath(searchPath);
+  const std::vector<std::string> dirs = platform::searchPathDirectories(searchPath);
   Stamps stamps = stampsOf(dirs);
   if (scanned_ && searchPath == searchPath_ && stamps == stamps_) return names_;
   scan(dirs);

@@ -1,4 +1,6 @@
-// Path arithmetic on '/'-separated paths. Only absolutePath asks the system anything.
+// Path arithmetic by the host's rules. Only absolutePath asks the system anything. The texts
+// below describe POSIX paths, separated by '/'; on Windows both '/' and '\' separate and a drive
+// or share is a volume, as src/platform/win32/rules/path_rules.h describes for each operation.
 #pragma once
 
 #include <string>
@@ -29,6 +31,9 @@ void appendChildPath(std::string& path, std::string_view name);
 
 // The last element, trailing '/' ignored: "a/b/" gives "b", "/" gives "/", "" gives ".".
 std::string baseName(std::string_view path);
+
+// Whether the text holds a separator, so it names a path rather than a bare name.
+bool containsSeparator(std::string_view path);
 
 // Whether the path's text ends in a separator, which names the inside of a directory.
 bool endsWithSeparator(std::string_view path);

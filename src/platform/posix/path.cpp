@@ -78,6 +78,8 @@ std::string baseName(std::string_view path) {
   return splitPath(path).file;
 }
 
+bool containsSeparator(std::string_view path) { return path.find('/') != std::string_view::npos; }
+
 bool endsWithSeparator(std::string_view path) { return path.ends_with('/'); }
 
 HostResult<std::string> absolutePath(std::string_view path) {

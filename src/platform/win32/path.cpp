@@ -21,6 +21,10 @@ void appendChildPath(std::string& path, std::string_view name) {
 
 std::string baseName(std::string_view path) { return win32::baseName(path); }
 
+bool containsSeparator(std::string_view path) {
+  return path.find_first_of("/\\") != std::string_view::npos;
+}
+
 bool endsWithSeparator(std::string_view path) {
   return !path.empty() && (path.back() == '/' || path.back() == '\\');
 }
