@@ -14,6 +14,9 @@ HostResult<FileInfo> fileInfo(const std::string& path, bool) { return notYet("st
 HostResult<std::optional<FileInfo>> existingFileInfo(const std::string& path) {
   return notYet("stat " + path);
 }
+HostResult<std::optional<FileInfo>> listedFileInfo(const std::string& path) {
+  return notYet("stat " + path);
+}
 HostResult<std::vector<std::string>> listNames(const std::string& path) {
   return notYet("open " + path);
 }
