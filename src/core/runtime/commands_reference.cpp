@@ -1,5 +1,6 @@
 #include "core/runtime/commands_reference.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace mora {
@@ -52,6 +53,30 @@ std::string formatEntry(const std::vector<std::string_view>& lines, size_t headi
   return out;
 }
 
+std::string joined(const std::vector<std::string_view>& names) {
+  std::string out;
+  for (std::string_view name : names) (out += out.empty() ? "" : " ") += name;
+  return out;
+}
+
+// The words of the text in indented lines no wider than the help's width.
+std::string wrapped(std::string_view text) {
+  std::string out, line(kIndent);
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(at, end - at);
+    if (line.size() > kIndent.size() && line.size() + 1 + word.size() > kHelpWidth) {
+      (out += line) += '\n';
+      line = kIndent;
+    }
+    if (line.size() > kIndent.size()) line += ' ';
+    line += word;
+    at = end + 1;
+  }
+  return (out += line) += '\n';
+}
+
 // A row of the families table, "| [Name](#anchor) | `A` `B` |": the name, then the commands
 // wrapped under it.
 std::string formatFamilyRow(std::string_view row) {
@@ -63,16 +88,51 @@ std::string formatFamilyRow(std::string_view row) {
   }
   std::string out(row.substr(open + 1, close - open - 1));
   out += '\n';
-  std::string line(kIndent);
-  for (std::string_view name : backtickedNames(row.substr(cellEnd))) {
-    if (line.size() > kIndent.size() && line.size() + 1 + name.size() > kHelpWidth) {
-      (out += line) += '\n';
-      line = kIndent;
+  return out + wrapped(joined(backtickedNames(row.substr(cellEnd))));
+}
+
+// The rows of the table of commands the shell defines in its own language at start-up, which
+// follows the families: "| `NAME args` (alias `x`) | what it does |".
+std::vector<std::string_view> preludeRows(const std::vector<std::string_view>& lines) {
+  std::vector<std::string_view> rows;
+  bool inFamilies = false;
+  for (std::string_view line : lines) {
+    if (line.starts_with("## ")) {
+      if (inFamilies) break;
+      inFamilies = line == "## Families";
+      continue;
     }
-    if (line.size() > kIndent.size()) line += ' ';
-    line += name;
+    if (inFamilies && line.starts_with("| `")) rows.push_back(line);
   }
-  return (out += line) += '\n';
+  return rows;
+}
+
+// The command a prelude row describes, and its alias when it has one.
+std::vector<std::string_view> preludeNames(std::string_view row) {
+  const std::string_view usage = row.substr(0, row.find(" |", 2));
+  std::vector<std::string_view> names = backtickedNames(usage);
+  if (!names.empty()) names.front() = names.front().substr(0, names.front().find(' '));
+  return names;
+}
+
+// Markdown's marks of code and emphasis, which a terminal shows as they are.
+std::string plainText(std::string_view cell) {
+  std::string out;
+  for (size_t i = 0; i < cell.size(); ++i) {
+    if (cell[i] == '`') continue;
+    if (cell.substr(i, 2) == "**") {
+      ++i;
+      continue;
+    }
+    out += cell[i];
+  }
+  return out;
+}
+
+std::string_view trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
@@ -99,6 +159,22 @@ std::optional<std::string> commandHelp(std::string_view fullName) {
   return std::nullopt;
 }
 
+std::optional<std::string> preludeCommandHelp(std::string_view name) {
+  const std::vector<std::string_view> lines = referenceLines();
+  for (std::string_view row : preludeRows(lines)) {
+    const std::vector<std::string_view> names = preludeNames(row);
+    if (std::find(names.begin(), names.end(), name) == names.end()) continue;
+    const size_t split = row.find(" | ", 2);
+    std::string out = plainText(trimmed(row.substr(2, split - 2)));
+    out += "\n";
+    out += wrapped(plainText(trimmed(row.substr(split + 3, row.rfind('|') - split - 3))));
+    out += wrapped("Defined at start-up in the shell's own language; a definition of the same "
+                   "name replaces it.");
+    return out;
+  }
+  return std::nullopt;
+}
+
 std::string commandFamiliesHelp() {
   std::string out;
   bool inFamilies = false;
@@ -110,7 +186,9 @@ std::string commandFamiliesHelp() {
     }
     if (inFamilies && line.starts_with("| [")) out += formatFamilyRow(line);
   }
-  return out;
+  std::vector<std::string_view> prelude;
+  for (std::string_view row : preludeRows(referenceLines())) prelude.push_back(preludeNames(row).front());
+  return out + "Defined in the shell's own language\n" + wrapped(joined(prelude));
 }
 
 }  // namespace mora

@@ -17,7 +17,11 @@ std::string_view commandsReferenceText();
 // Nothing when the reference has no such entry.
 std::optional<std::string> commandHelp(std::string_view fullName);
 
-// The families of the reference, each with its commands.
+// What the reference says of a command the shell defines in its own language at start-up,
+// named by its full name or alias. Nothing when it is none of them.
+std::optional<std::string> preludeCommandHelp(std::string_view name);
+
+// The families of the reference, each with its commands, and the commands defined at start-up.
 std::string commandFamiliesHelp();
 
 // The names written between backticks on a line of the reference, in order.

@@ -96,11 +96,12 @@ ValueRef cmdGetHelp(State& st, const Args& args, const Params&) {
     (void)platform::writeStandardOutput(commandFamiliesHelp() + "\n" + std::string(kHelpUsage));
     return st.EmptyString;
   }
-  const Builtin* command = findBuiltin(args[0]->ToString());
-  std::optional<std::string> entry;
-  if (command) entry = commandHelp(command->name);
+  const std::string name = args[0]->ToString();
+  const Builtin* command = findBuiltin(name);
+  std::optional<std::string> entry =
+      command ? commandHelp(command->name) : preludeCommandHelp(name);
   if (!entry) {
-    st.fail(fmt::format("no built-in command named {} (help without arguments lists them)",
+    st.fail(fmt::format("no command named {} in the reference (help without arguments lists them)",
                         args[0]->Repr()));
   }
   (void)platform::writeStandardOutput(*entry);
