@@ -53,25 +53,28 @@ check "manual page formats without warnings" \
 check "guide installed" test -f /usr/share/doc/mora/guide.md
 check "examples installed" test -f /usr/share/doc/mora/examples/top-products.mora
 
-# Every link of the installed README leads to an installed file or directory, or to one of its
-# own headings.
-readme=/usr/share/doc/mora/README.md
-readme_dir=$(dirname "$readme")
-# The anchors of the README's headings: lower case, punctuation dropped, blanks as hyphens.
-anchors=$(sed -n 's/^#\{1,6\} //p' "$readme" | tr '[:upper:]' '[:lower:]' |
-  sed 's/[^a-z0-9 -]//g; s/ /-/g')
-readme_links_lead_somewhere() {
-  local target ok=0
+# Every link of the installed documents leads to an installed file or directory, or to one of
+# the document's own headings.
+doc_dir=/usr/share/doc/mora
+# The anchors of a document's headings: lower case, punctuation dropped, blanks as hyphens.
+anchors_of() {
+  sed -n 's/^#\{1,6\} //p' "$1" | tr '[:upper:]' '[:lower:]' | sed 's/[^a-z0-9 -]//g; s/ /-/g'
+}
+links_lead_somewhere() { # document
+  local document=$1 target anchors ok=0
+  anchors=$(anchors_of "$document")
   while IFS= read -r target; do
     case $target in
       '#'*) grep -qxF -- "${target#\#}" <<<"$anchors" ;;
-      *) test -e "$readme_dir/${target%%#*}" ;;
-    esac || { echo "package-check: README link leads nowhere: $target"; ok=1; }
-  done < <(grep -o '\]([^)]*)' "$readme" | sed 's/^](//; s/)$//')
+      *) test -e "$(dirname "$document")/${target%%#*}" ;;
+    esac || { echo "package-check: $(basename "$document") link leads nowhere: $target"; ok=1; }
+  done < <(grep -o '\]([^)]*)' "$document" | sed 's/^](//; s/)$//')
   return $ok
 }
-check "installed README found" test -f "$readme"
-check "every link of the installed README works" readme_links_lead_somewhere
+check "installed README found" test -f "$doc_dir/README.md"
+for document in "$doc_dir"/*.md; do
+  check "every link of the installed $(basename "$document") works" links_lead_somewhere "$document"
+done
 
 # The manual page documents the options, the start-up file and the exit statuses.
 manual=$(groff -man -Tutf8 -rLL=1000n -rHY=0 /usr/share/man/man1/mora.1 2>/dev/null | col -b |
