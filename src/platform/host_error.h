@@ -36,11 +36,15 @@ class HostResult {
   std::variant<T, HostError> state_;
 };
 
-// "OP PATH: strerror(err)".
+// The host's own description of an error number: strerror's text on POSIX, where `err` is an
+// errno value; the system's message on Windows, where it is a system error code.
+std::string describeSystemError(int err);
+
+// "OP PATH: description of err".
 HostError systemError(std::string_view op, std::string_view path, int err);
-// "OP FROM TO: strerror(err)", for operations on two paths.
+// "OP FROM TO: description of err", for operations on two paths.
 HostError systemError(std::string_view op, std::string_view from, std::string_view to, int err);
-// "OP: strerror(err)", for operations without a path.
+// "OP: description of err", for operations without a path.
 HostError systemError(std::string_view op, int err);
 
 }  // namespace mora::platform

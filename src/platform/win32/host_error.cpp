@@ -6,10 +6,8 @@
 
 namespace mora::platform {
 
-namespace {
-
 // The system's own message for the error code, without the line break it ends with.
-std::string describe(int err) {
+std::string describeSystemError(int err) {
   wchar_t* buffer = nullptr;
   const DWORD flags =
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
@@ -21,31 +19,6 @@ std::string describe(int err) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
     text.pop_back();
   return text;
-}
-
-}  // namespace
-
-HostError systemError(std::string_view op, std::string_view path, int err) {
-  std::string text(op);
-  text += ' ';
-  text += path;
-  text += ": ";
-  text += describe(err);
-  return {text};
-}
-
-HostError systemError(std::string_view op, std::string_view from, std::string_view to, int err) {
-  std::string both(from);
-  both += ' ';
-  both += to;
-  return systemError(op, both, err);
-}
-
-HostError systemError(std::string_view op, int err) {
-  std::string text(op);
-  text += ": ";
-  text += describe(err);
-  return {text};
 }
 
 }  // namespace mora::platform
