@@ -8,14 +8,15 @@
 # expected/NAME.out, and every file expected/NAME/FILE must equal the FILE the script wrote.
 set -u
 mora=$1
-examples=$(cd "$2" && pwd)
+# A directory that cannot be entered must stop the check: copying "/." would copy the machine.
+examples=$(cd "$2" && pwd) || exit 2
 name=$3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TZ=UTC LC_ALL=C.UTF-8
 
-cp -r "$examples"/. "$work"/
+cp -r "${examples:?}"/. "$work"/
 rm -rf "$work/expected"
 mkdir -p "$work/.home"
 (cd "$work" && HOME="$work/.home" "$mora" "$name.mora" </dev/null >"$work/.actual" 2>&1)

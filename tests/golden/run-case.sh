@@ -17,7 +17,8 @@
 set -u
 mora=$1
 case_path=$2
-case_dir=$(cd "$(dirname "$case_path")" && pwd)
+# A case whose directory cannot be entered must stop here: copying "/." would copy the machine.
+case_dir=$(cd "$(dirname "$case_path")" && pwd) || exit 2
 case_file=$(basename "$case_path")
 name=${case_file%.*}
 
@@ -31,7 +32,7 @@ run_in_copy() {
   local mode=$1
   rm -rf "${work:?}/$mode"
   mkdir -p "$work/$mode/home"
-  cp -r "$case_dir"/. "$work/$mode"/
+  cp -r "${case_dir:?}"/. "$work/$mode"/
   cd "$work/$mode" || exit 1
   export HOME="$work/$mode/home"
 }
