@@ -30,8 +30,9 @@ void appendChildPath(std::string& path, std::string_view name);
 // The last element, trailing '/' ignored: "a/b/" gives "b", "/" gives "/", "" gives ".".
 std::string baseName(std::string_view path);
 
-// Whether the path's text ends in a separator, which names the inside of a directory.
-bool endsWithSeparator(std::string_view path);
+// Whether the path's text ends in '/', which the file commands read as naming the inside of a
+// directory. A trailing '\' does not, on Windows either, where it separates as well.
+inline bool endsWithSlash(std::string_view path) { return path.ends_with('/'); }
 
 // The path made absolute against the current directory, then cleaned.
 HostResult<std::string> absolutePath(std::string_view path);

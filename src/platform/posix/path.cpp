@@ -78,8 +78,6 @@ std::string baseName(std::string_view path) {
   return splitPath(path).file;
 }
 
-bool endsWithSeparator(std::string_view path) { return path.ends_with('/'); }
-
 HostResult<std::string> absolutePath(std::string_view path) {
   if (!path.empty() && path[0] == '/') return cleanPath(path);
   auto cwd = currentDirectory();

@@ -16,15 +16,13 @@ std::string childPath(std::string_view dir, std::string_view name) {
 }
 
 void appendChildPath(std::string& path, std::string_view name) {
-  path = win32::childPath(path, name);
+  win32::appendChildPath(path, name);
 }
 
 std::string baseName(std::string_view path) { return win32::baseName(path); }
 
-bool endsWithSeparator(std::string_view path) {
-  return !path.empty() && (path.back() == '/' || path.back() == '\\');
-}
-
+// By the rules rather than GetFullPathNameW, which would also drop trailing dots and spaces
+// from names and turn device names such as "nul" into device paths.
 HostResult<std::string> absolutePath(std::string_view path) {
   auto cwd = currentDirectory();
   if (!cwd) return cwd;
