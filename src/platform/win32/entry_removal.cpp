@@ -19,9 +19,9 @@ DWORD openInside(HANDLE parent, const std::wstring& name, ACCESS_MASK access, Un
   InitializeObjectAttributes(&attributes, &text, 0, parent, nullptr);
   IO_STATUS_BLOCK io;
   HANDLE handle = nullptr;
-  const NTSTATUS status =
-      ::NtOpenFile(&handle, access, &attributes, &io, kShareAll,
-                   FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT);
+  const ULONG options =
+      FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT;
+  const NTSTATUS status = ::NtOpenFile(&handle, access, &attributes, &io, kShareAll, options);
   if (!NT_SUCCESS(status)) return ::RtlNtStatusToDosError(status);
   entry = UniqueHandle(handle);
   return 0;
