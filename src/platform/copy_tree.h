@@ -11,7 +11,9 @@ namespace mora::platform {
 // given the source's permission bits; directories are made 0755 or merged into, filled in
 // name order and given their source's permission bits afterwards; symbolic links are made
 // anew, replacing what is at the target; devices, pipes and sockets are skipped, as is a
-// file that vanishes before it is opened. The first failure ends the copy.
+// file that vanishes before it is opened. The first failure ends the copy. On Windows the
+// permission bits are a file's read-only attribute, directories get none, and a junction is
+// skipped like a device.
 HostStatus copyTree(const std::string& source, const std::string& target);
 
 }  // namespace mora::platform

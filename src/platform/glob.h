@@ -1,6 +1,8 @@
 // File-name patterns: `*` matches any run of characters but '/', `?` one such character,
 // `[...]` one character of a set of characters and ranges (`[^...]` one outside it), and
-// '\' makes the next character literal. Every name matches alike, dot files included.
+// '\' makes the next character literal. Every name matches alike, dot files included. On
+// Windows '\' separates as '/' does instead (platform/pattern.h, kWindowsPatterns), and
+// matches are joined with '\'.
 #pragma once
 
 #include <string>

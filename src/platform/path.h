@@ -35,8 +35,9 @@ std::string baseName(std::string_view path);
 // Whether the text holds a separator, so it names a path rather than a bare name.
 bool containsSeparator(std::string_view path);
 
-// Whether the path's text ends in a separator, which names the inside of a directory.
-bool endsWithSeparator(std::string_view path);
+// Whether the path's text ends in '/', which the file commands read as naming the inside of a
+// directory. A trailing '\' does not, on Windows either, where it separates as well.
+inline bool endsWithSlash(std::string_view path) { return path.ends_with('/'); }
 
 // The path made absolute against the current directory, then cleaned.
 HostResult<std::string> absolutePath(std::string_view path);

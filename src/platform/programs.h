@@ -12,7 +12,8 @@
 namespace mora::platform {
 
 // The entries of the directory that are files (links followed) the user may execute, in byte
-// order.
+// order. On Windows those whose extension PATHEXT lists, named without it as the user types
+// them.
 HostResult<std::vector<std::string>> programNames(const std::string& dir);
 
 // The modification time of the entry in nanoseconds since the epoch; none when it does not

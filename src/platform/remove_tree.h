@@ -1,7 +1,7 @@
 // Removal of a whole tree, for the file layer. Every entry is reached through the descriptor
-// of the directory holding it and directories are opened without following links, so an
-// entry swapped for a link while the removal runs is removed as the link: nothing outside
-// the tree is ever reached.
+// (on Windows the handle) of the directory holding it and directories are opened without
+// following links, so an entry swapped for a link while the removal runs is removed as the
+// link: nothing outside the tree is ever reached.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +12,9 @@
 
 namespace mora::platform {
 
-// Directory descriptors one removal keeps open at most, so that a tree of any depth can be
-// removed whatever the open-file limit. Directories further up are closed on the way down and
+// Directory descriptors one removal keeps open at most on POSIX, so that a tree of any depth
+// can be removed whatever the open-file limit (Windows has no such small limit, and keeps one
+// handle open for each level). Directories further up are closed on the way down and
 // opened again through ".." on the way back up, checked to be the very directories left: when
 // one was moved meanwhile the removal fails with "directory changed during removal".
 inline constexpr std::size_t kRemoveTreeOpenDirectories = 32;

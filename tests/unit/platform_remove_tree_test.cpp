@@ -15,20 +15,10 @@
 
 #include "platform/fs.h"
 #include "platform_temp_dir.h"
+#include "remove_tree_hook.h"
 
 namespace mora::platform {
 namespace {
-
-// Installs the hook for one test and takes it away again.
-class HookScope {
- public:
-  explicit HookScope(std::function<void(const std::string&)> hook) {
-    beforeOpeningDirectory = std::move(hook);
-  }
-  ~HookScope() { beforeOpeningDirectory = nullptr; }
-  HookScope(const HookScope&) = delete;
-  HookScope& operator=(const HookScope&) = delete;
-};
 
 TEST(PlatformRemoveTree, DirectorySwappedForLinkIsRemovedAsTheLink) {
   TempDir dir;

@@ -80,8 +80,6 @@ std::string baseName(std::string_view path) {
 
 bool containsSeparator(std::string_view path) { return path.find('/') != std::string_view::npos; }
 
-bool endsWithSeparator(std::string_view path) { return path.ends_with('/'); }
-
 HostResult<std::string> absolutePath(std::string_view path) {
   if (!path.empty() && path[0] == '/') return cleanPath(path);
   auto cwd = currentDirectory();

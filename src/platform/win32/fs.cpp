@@ -1,33 +1,224 @@
 #include "platform/fs.h"
 
-// Placeholder until the Windows file layer is written.
+#include <windows.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/path.h"
+#include "platform/remove_tree.h"
+#include "platform/sandbox.h"
+#include "platform/win32/entry_info.h"
+#include "platform/win32/entry_removal.h"
+#include "platform/win32/file_io.h"
+#include "platform/win32/long_path.h"
+#include "platform/win32/wide.h"
+
 namespace mora::platform {
+
+using win32::UniqueHandle;
+
 namespace {
-HostError notYet(std::string_view op) { return {std::string(op) + ": not available on Windows yet"}; }
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool isDiskFile(HANDLE handle) {
+  return (::GetFileType(handle) & ~FILE_TYPE_REMOTE) == FILE_TYPE_DISK;
+}
+
 }  // namespace
 
-HostResult<std::string> readFile(const std::string& path) { return notYet("open " + path); }
-HostStatus writeFile(const std::string& path, std::string_view, unsigned, bool) {
-  return notYet("open " + path);
+HostResult<std::string> readFile(const std::string& path) {
+  if (auto err = guardPath("open", path)) return *err;
+  UniqueHandle file(::CreateFileW(win32::systemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file.valid()) return systemError("open", path, ::GetLastError());
+  std::string bytes;
+  LARGE_INTEGER size;
+  // One byte more than the file holds, so the read that finds its end needs no new room.
+  if (isDiskFile(file.get()) && ::GetFileSizeEx(file.get(), &size))
+    bytes.reserve(static_cast<size_t>(size.QuadPart) + 1);
+  if (DWORD err = win32::readAll(file.get(), bytes)) return systemError("read", path, err);
+  return bytes;
 }
-HostResult<FileInfo> fileInfo(const std::string& path, bool) { return notYet("stat " + path); }
+
+HostStatus writeFile(const std::string& path, std::string_view bytes, unsigned perm, bool append) {
+  if (auto err = guardPath("open", path)) return err;
+  auto file = win32::openForWriting(path, perm, append);
+  if (!file) return HostError{file.error()};
+  HANDLE handle = file.value().get();
+  if (!append)
+    if (DWORD err = win32::truncateFile(handle)) return systemError("truncate", path, err);
+  if (DWORD err = win32::writeAll(handle, bytes)) return systemError("write", path, err);
+  if (DWORD err = file.value().reset()) return systemError("close", path, err);
+  return std::nullopt;
+}
+
+HostResult<FileInfo> fileInfo(const std::string& path, bool followLinks) {
+  const char* op = followLinks ? "stat" : "lstat";
+  if (auto err = guardPath(op, path)) return *err;
+  UniqueHandle entry = win32::openForAttributes(path, followLinks);
+  if (!entry.valid()) return systemError(op, path, ::GetLastError());
+  return win32::describeOpened(entry.get(), baseName(path), op, path);
+}
+
 HostResult<std::optional<FileInfo>> existingFileInfo(const std::string& path) {
-  return notYet("stat " + path);
+  if (auto err = guardPath("stat", path)) return *err;
+  UniqueHandle entry = win32::openForAttributes(path, true);
+  if (!entry.valid()) {
+    const DWORD err = ::GetLastError();
+    if (win32::isMissing(err)) return std::optional<FileInfo>();
+    return systemError("stat", path, err);
+  }
+  auto info = win32::describeOpened(entry.get(), baseName(path), "stat", path);
+  if (!info) return HostError{info.error()};
+  return std::optional<FileInfo>(std::move(info.value()));
 }
+
 HostResult<std::optional<FileInfo>> listedFileInfo(const std::string& path) {
-  return notYet("stat " + path);
+  if (auto err = guardPath("stat", path)) return *err;
+  UniqueHandle entry = win32::openForAttributes(path, true);
+  if (!entry.valid()) {
+    const DWORD err = ::GetLastError();
+    // Gone itself, not just a link to something missing: the link would still open as itself.
+    if (win32::isMissing(err) && !win32::openForAttributes(path, false).valid())
+      return std::optional<FileInfo>();
+    return systemError("stat", path, err);
+  }
+  auto info = win32::describeOpened(entry.get(), baseName(path), "stat", path);
+  if (!info) return HostError{info.error()};
+  return std::optional<FileInfo>(std::move(info.value()));
 }
+
+namespace {
+
+bool isDirectory(const std::string& path) {
+  auto info = existingFileInfo(path);
+  return info && info.value() && info.value()->isDir;
+}
+
+struct SearchCloser {
+  HANDLE search;
+  ~SearchCloser() { ::FindClose(search); }
+};
+
+// Calls `each` with every entry of the directory but "." and "..", in the system's order.
+HostStatus forEachEntry(const std::string& path,
+                        const std::function<void(const WIN32_FIND_DATAW&)>& each) {
+  if (auto err = guardPath("open", path)) return err;
+  // Else the pattern below would be "*", the current directory's entries.
+  if (path.empty()) return systemError("open", path, ERROR_PATH_NOT_FOUND);
+  WIN32_FIND_DATAW found;
+  HANDLE search =
+      ::FindFirstFileExW(win32::systemPath(childPath(path, "*")).c_str(), FindExInfoBasic, &found,
+                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD err = ::GetLastError();
+    // Only a directory without even "." and ".." (a drive's root) has nothing to find.
+    if (err == ERROR_FILE_NOT_FOUND && isDirectory(path)) return std::nullopt;
+    return systemError("open", path, err);
+  }
+  SearchCloser closer{search};
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name != L"." && name != L"..") each(found);
+  } while (::FindNextFileW(search, &found));
+  if (const DWORD err = ::GetLastError(); err != ERROR_NO_MORE_FILES)
+    return systemError("readdir", path, err);
+  return std::nullopt;
+}
+
+}  // namespace
+
 HostResult<std::vector<std::string>> listNames(const std::string& path) {
-  return notYet("open " + path);
+  std::vector<std::string> names;
+  auto err = forEachEntry(path, [&](const WIN32_FIND_DATAW& found) {
+    names.push_back(win32::fromWide(found.cFileName));
+  });
+  if (err) return *err;
+  std::sort(names.begin(), names.end());
+  return names;
 }
+
+// Described from the listing itself, so an entry removed since it was listed is no failure.
 HostResult<std::vector<FileInfo>> listDirectory(const std::string& path) {
-  return notYet("open " + path);
+  std::vector<FileInfo> infos;
+  auto err = forEachEntry(path, [&](const WIN32_FIND_DATAW& found) {
+    infos.push_back(win32::describeFound(found));
+  });
+  if (err) return *err;
+  std::sort(infos.begin(), infos.end(),
+            [](const FileInfo& a, const FileInfo& b) { return a.name < b.name; });
+  return infos;
 }
-HostStatus makeDirectory(const std::string& path, unsigned) { return notYet("mkdir " + path); }
-HostStatus makeDirectories(const std::string& path, unsigned) { return notYet("mkdir " + path); }
+
+// Windows keeps no permission bits for directories: `perm` goes unused.
+HostStatus makeDirectory(const std::string& path, unsigned) {
+  if (auto err = guardPath("mkdir", path)) return err;
+  if (!::CreateDirectoryW(win32::systemPath(path).c_str(), nullptr))
+    return systemError("mkdir", path, ::GetLastError());
+  return std::nullopt;
+}
+
+HostStatus makeDirectories(const std::string& path, unsigned perm) {
+  if (auto err = guardPath("mkdir", path)) return err;
+  auto existing = existingFileInfo(path);
+  if (existing && existing.value()) {
+    if (existing.value()->isDir) return std::nullopt;
+    return systemError("mkdir", path, ERROR_ALREADY_EXISTS);
+  }
+  // The climb ends at a root, which is its own parent ("C:\", "\\server\share\").
+  const std::string clean = cleanPath(path);
+  const std::string dir = splitPath(clean).dir;
+  if (!dir.empty() && cleanPath(dir) != clean) {
+    if (auto err = makeDirectories(cleanPath(dir), perm)) return err;
+  }
+  if (::CreateDirectoryW(win32::systemPath(path).c_str(), nullptr)) return std::nullopt;
+  // Someone else may have made it meanwhile; that is as good as making it.
+  const DWORD err = ::GetLastError();
+  if (err == ERROR_ALREADY_EXISTS) return std::nullopt;
+  return systemError("mkdir", path, err);
+}
+
+// Not onto a directory, and not across volumes: the system refuses both.
 HostStatus renamePath(const std::string& from, const std::string& to) {
-  return notYet("rename " + from + " " + to);
+  if (auto err = guardPath("rename", from)) return err;
+  if (auto err = guardPath("rename", to)) return err;
+  if (!::MoveFileExW(win32::systemPath(from).c_str(), win32::systemPath(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING))
+    return systemError("rename", from, to, ::GetLastError());
+  return std::nullopt;
 }
-HostStatus removePath(const std::string& path, bool) { return notYet("remove " + path); }
+
+namespace {
+
+HostStatus removeOne(const std::string& path) {
+  UniqueHandle entry;
+  DWORD err = win32::openForRemoval(nullptr, win32::systemPath(path), entry);
+  if (err == 0) err = win32::removeOpened(entry.get());
+  if (err == 0) err = entry.reset();
+  if (err) return systemError("remove", path, err);
+  return std::nullopt;
+}
+
+// Removing "." or ".." would empty the directory and then fail, and a root would be the whole
+// volume: refused before anything is touched. A bare drive ("C:") names the drive's current
+// directory and counts as ".".
+HostStatus refuseSpecialDirectory(const std::string& path) {
+  const std::string last = baseName(path);
+  if (last == "." || last == "..")
+    return HostError{"remove " + path + ": refusing to remove . or .."};
+  // Only a root has no last element of its own: "C:\", "\", "\\server\share", "\\?\C:\".
+  if (last == "\\") return HostError{"remove " + path + ": refusing to remove the root directory"};
+  return std::nullopt;
+}
+
+}  // namespace
+
+HostStatus removePath(const std::string& path, bool recursive) {
+  if (auto err = guardPath("remove", path)) return err;
+  if (auto err = refuseSpecialDirectory(path)) return err;
+  return recursive ? removeTree(path) : removeOne(path);
+}
 
 }  // namespace mora::platform

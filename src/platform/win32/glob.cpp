@@ -1,8 +1,8 @@
 #include "platform/glob.h"
 
+#include "platform/glob_expansion.h"
 #include "platform/win32/rules/glob_rules.h"
 
-// Placeholder until the Windows file layer is written.
 namespace mora::platform {
 
 HostResult<bool> matchPattern(const std::string& pattern, const std::string& name) {
@@ -10,7 +10,7 @@ HostResult<bool> matchPattern(const std::string& pattern, const std::string& nam
 }
 
 HostResult<std::vector<std::string>> expandGlob(const std::string& pattern) {
-  return HostError{"glob " + pattern + ": not available on Windows yet"};
+  return expandPattern(pattern, kWindowsPatterns);
 }
 
 }  // namespace mora::platform

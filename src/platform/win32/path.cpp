@@ -16,7 +16,7 @@ std::string childPath(std::string_view dir, std::string_view name) {
 }
 
 void appendChildPath(std::string& path, std::string_view name) {
-  path = win32::childPath(path, name);
+  win32::appendChildPath(path, name);
 }
 
 std::string baseName(std::string_view path) { return win32::baseName(path); }
@@ -25,10 +25,8 @@ bool containsSeparator(std::string_view path) {
   return path.find_first_of("/\\") != std::string_view::npos;
 }
 
-bool endsWithSeparator(std::string_view path) {
-  return !path.empty() && (path.back() == '/' || path.back() == '\\');
-}
-
+// By the rules rather than GetFullPathNameW, which would also drop trailing dots and spaces
+// from names and turn device names such as "nul" into device paths.
 HostResult<std::string> absolutePath(std::string_view path) {
   auto cwd = currentDirectory();
   if (!cwd) return cwd;

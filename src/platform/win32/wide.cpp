@@ -13,6 +13,12 @@ std::wstring toWide(std::string_view text) {
   return wide;
 }
 
+bool isWellFormedUtf8(std::string_view text) {
+  if (text.empty()) return true;
+  return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                               static_cast<int>(text.size()), nullptr, 0) != 0;
+}
+
 std::string fromWide(std::wstring_view text) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());

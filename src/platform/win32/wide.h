@@ -10,6 +10,9 @@ namespace mora::platform::win32 {
 // text; callers that must not act on a changed name check with isWellFormedUtf8 first.
 std::wstring toWide(std::string_view text);
 
+// Whether the bytes are well-formed UTF-8, so toWide changes nothing.
+bool isWellFormedUtf8(std::string_view text);
+
 // UTF-16 to UTF-8. An unpaired surrogate (file names may hold one) becomes U+FFFD.
 std::string fromWide(std::wstring_view text);
 

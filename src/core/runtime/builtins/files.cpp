@@ -136,7 +136,7 @@ ValueRef globMatches(State& st, const std::string& name, const ValueRef& pattern
 ValueRef cmdGlob(State& st, const Args& args, const Params& params) {
   std::string subject = args.empty() ? "*" : args[0]->ToString();
   if (ValueRef pattern = params.get("Pattern")) return globMatches(st, subject, pattern);
-  if (platform::endsWithSeparator(subject)) subject += '*';
+  if (platform::endsWithSlash(subject)) subject += '*';
   auto paths = platform::expandGlob(subject);
   if (!paths) st.fail(paths.error());
   if (params.has("List")) return nameList(std::move(paths.value()));

@@ -48,7 +48,7 @@ class MoveTargets {
 
   std::string targetFor(State& st, const std::string& source, bool sourceIsDir) {
     if (!destinationIsDir_) return destination_;
-    if (!sourceIsDir || platform::endsWithSeparator(destination_)) return inside(source);
+    if (!sourceIsDir || platform::endsWithSlash(destination_)) return inside(source);
     if (replacedByDirectory_) st.fail("multiple directories in source overwrite target");
     replacedByDirectory_ = true;
     return destination_;

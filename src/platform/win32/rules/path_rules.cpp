@@ -171,9 +171,13 @@ PathParts splitPath(std::string_view path) {
 
 std::string childPath(std::string_view dir, std::string_view name) {
   std::string path(dir);
+  appendChildPath(path, name);
+  return path;
+}
+
+void appendChildPath(std::string& path, std::string_view name) {
   if (!path.empty() && !isSeparator(path.back()) && !isBareDrive(path)) path += '\\';
   path.append(name);
-  return path;
 }
 
 std::string baseName(std::string_view path) {

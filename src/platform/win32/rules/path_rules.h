@@ -45,6 +45,8 @@ PathParts splitPath(std::string_view path);
 // `name` appended to `dir` with one '\' between (none when `dir` is empty, ends with a
 // separator, or is a bare drive), without cleaning.
 std::string childPath(std::string_view dir, std::string_view name);
+// The same, appending to `path` in place (for walks that go deep one name at a time).
+void appendChildPath(std::string& path, std::string_view name);
 
 // The last element, trailing separators ignored. The volume is not an element: a root, or a
 // share, device or verbatim volume alone, gives "\"; a bare drive (or "") gives ".".
