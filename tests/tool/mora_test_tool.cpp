@@ -4,6 +4,7 @@
 //   out TEXT          writes TEXT to standard output as it is (no line feed added)
 //   err TEXT          writes TEXT to standard error as it is
 //   args ARG...       writes each further argument as <ARG> and a line feed; the last step
+//   lines ARG...      writes each further argument and a line feed; the last step
 //   cat               copies standard input to standard output
 //   count             writes the number of bytes on standard input and a line feed
 //   env NAME          writes the variable's value; ends with status 1 when it is unset
@@ -213,6 +214,8 @@ int run(const Args& args) {
       put(stderr, operand(step));
     } else if (step == "args") {
       for (; i < args.size(); ++i) put(stdout, "<" + args[i] + ">\n");
+    } else if (step == "lines") {
+      for (; i < args.size(); ++i) put(stdout, args[i] + "\n");
     } else if (step == "cat") {
       put(stdout, readAll(stdin));
     } else if (step == "count") {
