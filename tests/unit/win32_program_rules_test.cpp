@@ -113,6 +113,8 @@ TEST(Win32BatchCommandLine, QuotesWhatCmdWouldRead) {
     ASSERT_TRUE(line) << line.error();
     EXPECT_EQ(commandOf(line.value()), c.command);
   }
+  EXPECT_EQ(commandOf(batchCommandLine(kCmd, "./sub/run.bat", "./sub/run", {}).value()),
+            R"(".\sub\run.bat")");
 }
 
 TEST(Win32BatchCommandLine, RefusesWhatCmdWouldChange) {

@@ -1,5 +1,6 @@
 #include "platform/win32/rules/batch_command_line.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace mora::platform::win32 {
@@ -53,7 +54,10 @@ HostResult<std::string> batchCommandLine(const std::string& cmd, const std::stri
   if (script.find('%') != std::string::npos)
     return HostError{name + ": the batch file's path holds '%', which cmd would read as a variable"};
   std::string line = '"' + cmd + "\" /d /v:off /s /c \"";
-  appendQuoted(line, script);
+  // cmd may read a '/' in the command's name as the start of a switch.
+  std::string path = script;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  appendQuoted(line, path);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const std::string which = name + ": argument " + std::to_string(i + 1);

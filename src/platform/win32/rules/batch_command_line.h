@@ -16,8 +16,9 @@
 //     writing it is read alike by every cmd), and so is a script path holding it;
 //   - an argument holding a line feed or carriage return, where cmd would end the command, is
 //     refused: "NAME: argument N holds a line break, which a batch file cannot be given".
-// The script path is always quoted; one holding '"' (no Windows file name can) is refused as
-// "NAME: program name holds a quote". Callers refuse NUL bytes before.
+// The script path is always quoted and written with '\' only; one holding '"' (no Windows
+// file name can) is refused as "NAME: program name holds a quote". Callers refuse NUL bytes
+// before.
 #pragma once
 
 #include <string>
