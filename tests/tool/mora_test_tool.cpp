@@ -5,6 +5,7 @@
 //   err TEXT          writes TEXT to standard error as it is
 //   args ARG...       writes each further argument as <ARG> and a line feed; the last step
 //   lines ARG...      writes each further argument and a line feed; the last step
+//   bytes N           writes N bytes "x" to standard output
 //   cat               copies standard input to standard output
 //   count             writes the number of bytes on standard input and a line feed
 //   env NAME          writes the variable's value; ends with status 1 when it is unset
@@ -24,7 +25,7 @@
 // so no CR is added before a line feed.
 //
 // Reaching it: the golden harness puts the directory of the built program first on PATH
-// (<build>/test-tool, mora-test-tool.exe on Windows), so the cases name it "mora-test-tool".
+// (<build>/tests/tool, mora-test-tool.exe on Windows), so the cases name it "mora-test-tool".
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -216,6 +217,8 @@ int run(const Args& args) {
       for (; i < args.size(); ++i) put(stdout, "<" + args[i] + ">\n");
     } else if (step == "lines") {
       for (; i < args.size(); ++i) put(stdout, args[i] + "\n");
+    } else if (step == "bytes") {
+      put(stdout, std::string(std::strtoul(operand(step).c_str(), nullptr, 10), 'x'));
     } else if (step == "cat") {
       put(stdout, readAll(stdin));
     } else if (step == "count") {
