@@ -192,6 +192,13 @@ void writeWhole(const std::string& path, const std::string& text) {
   if (!replace(temporary, path)) fail("cannot rename " + temporary + " to " + path);
 }
 
+// In pieces, so that any amount can be written.
+void writeBytes(unsigned long long count) {
+  const std::string piece(65536, 'x');
+  for (; count >= piece.size(); count -= piece.size()) put(stdout, piece);
+  put(stdout, piece.substr(0, count));
+}
+
 void sleepUntil(const std::string& path) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (!exists(path)) {
@@ -218,7 +225,7 @@ int run(const Args& args) {
     } else if (step == "lines") {
       for (; i < args.size(); ++i) put(stdout, args[i] + "\n");
     } else if (step == "bytes") {
-      put(stdout, std::string(std::strtoul(operand(step).c_str(), nullptr, 10), 'x'));
+      writeBytes(std::strtoull(operand(step).c_str(), nullptr, 10));
     } else if (step == "cat") {
       put(stdout, readAll(stdin));
     } else if (step == "count") {
