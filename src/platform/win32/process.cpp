@@ -210,11 +210,13 @@ HostResult<Child> launch(const std::string& name, const Arguments& args, const W
   const bool inherits = startup.lpAttributeList != nullptr;
   std::wstring application = win32::toWide(invocation.value().application);
   std::wstring commandLine = win32::toWide(invocation.value().commandLine);
+  DWORD flags = inherits ? EXTENDED_STARTUPINFO_PRESENT : 0;
+  // A shell without a console would have each console program open a window of its own.
+  if (::GetConsoleWindow() == nullptr) flags |= CREATE_NO_WINDOW;
   PROCESS_INFORMATION started{};
   // No environment given: the program gets the shell's as it is now, changes included.
   if (!::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, inherits,
-                        inherits ? EXTENDED_STARTUPINFO_PRESENT : 0, nullptr, nullptr,
-                        &startup.StartupInfo, &started))
+                        flags, nullptr, nullptr, &startup.StartupInfo, &started))
     return startError(name, lastError());
   ::CloseHandle(started.hThread);
 
