@@ -1,8 +1,7 @@
-// The Windows rules for finding and starting programs that are pure text: the search along
-// PATH with PATHEXT, and the command line that has cmd.exe run a batch file.
+// The Windows rules for finding and starting programs that are pure text: the names PATHEXT
+// makes of a program name, and the command line that has cmd.exe run a batch file.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,26 +20,6 @@ TEST(Win32ProgramSearch, DirectoryPart) {
   for (const char* name : {R"(.\tool)", "./tool", R"(C:\bin\tool)", "C:tool", R"(\\s\sh\t)"})
     EXPECT_TRUE(hasDirectoryPart(name)) << name;
   for (const char* name : {"tool", "tool.exe", "my tool", ""}) EXPECT_FALSE(hasDirectoryPart(name));
-}
-
-TEST(Win32ProgramSearch, PathAndPathextEntries) {
-  struct Case {
-    const char* path;
-    Names dirs;
-  } cases[] = {
-      {"", {}},
-      {R"(C:\a;C:\b)", {R"(C:\a)", R"(C:\b)"}},
-      {R"(;;C:\a;;)", {R"(C:\a)"}},
-      {R"("C:\with;semicolon";C:\b)", {R"(C:\with;semicolon)", R"(C:\b)"}},
-      {R"(C:\Program Files\x;"")", {R"(C:\Program Files\x)"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(searchDirectories(c.path), c.dirs) << c.path;
-
-  const Names defaults = {".COM", ".EXE", ".BAT", ".CMD"};
-  EXPECT_EQ(executableExtensions(std::nullopt), defaults);
-  EXPECT_EQ(executableExtensions(""), defaults);
-  EXPECT_EQ(executableExtensions(";;"), defaults);
-  EXPECT_EQ(executableExtensions(".exe;;.PY"), (Names{".exe", ".PY"}));
 }
 
 TEST(Win32ProgramSearch, CandidatesTriedInOrder) {

@@ -6,6 +6,7 @@
 
 #include "platform/env.h"
 #include "platform/path.h"
+#include "platform/search_path.h"
 #include "platform/win32/rules/program_search_rules.h"
 #include "platform/win32/system_folders.h"
 #include "platform/win32/wide.h"
@@ -25,21 +26,24 @@ bool isFile(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::vector<std::string> candidatesFor(const std::string& name) {
-  return win32::candidateNames(name, win32::executableExtensions(getEnv("PATHEXT")));
+// PATHEXT is written as PATH is; ".COM;.EXE;.BAT;.CMD" when it is unset or holds none.
+std::vector<std::string> executableExtensions() {
+  std::vector<std::string> extensions = searchPathDirectories(getEnv("PATHEXT").value_or(""));
+  if (extensions.empty()) extensions = {".COM", ".EXE", ".BAT", ".CMD"};
+  return extensions;
 }
 
 }  // namespace
 
 HostResult<std::string> findProgram(const std::string& name) {
-  const std::vector<std::string> candidates = candidatesFor(name);
+  const std::vector<std::string> candidates = win32::candidateNames(name, executableExtensions());
   if (win32::hasDirectoryPart(name)) {
     for (const auto& candidate : candidates) {
       if (isFile(candidate)) return candidate;
     }
     return name;
   }
-  for (const auto& dir : win32::searchDirectories(searchPath())) {
+  for (const auto& dir : searchPathDirectories(searchPath())) {
     for (const auto& candidate : candidates) {
       std::string path = childPath(dir, candidate);
       if (isFile(path)) return path;

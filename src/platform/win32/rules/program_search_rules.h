@@ -1,9 +1,8 @@
-// Which files a Windows program name may stand for, as pure text: the directories of PATH and
-// the executable extensions of PATHEXT. The search itself (which of the files exist) is the
-// Windows layer's.
+// Which files a Windows program name may stand for, as pure text: the name with the
+// executable extensions of PATHEXT. The search itself along PATH (which of the files exist)
+// is the Windows layer's.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,14 +12,6 @@ namespace mora::platform::win32 {
 // Whether the name holds a directory part ('\', '/' or a drive "C:"): such a name is looked
 // for where it points, never along PATH.
 bool hasDirectoryPart(std::string_view name);
-
-// The directories of a PATH value in order: entries split at each ';' outside quotes (an
-// entry holding ';' is written in quotes), the quotes taken out, empty entries passed over.
-std::vector<std::string> searchDirectories(std::string_view path);
-
-// The extensions of a PATHEXT value in order, empty entries passed over; ".COM;.EXE;.BAT;.CMD"
-// when it is unset or holds none.
-std::vector<std::string> executableExtensions(std::optional<std::string_view> pathext);
 
 // The file names to look for, in order: the name as it is when it already ends in one of the
 // extensions (ASCII letters compared without case, as the file system does), then the name
