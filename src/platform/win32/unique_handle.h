@@ -1,9 +1,7 @@
-// Owns one Windows handle and closes it when dropped. Used inside the Windows layer only.
+// An owning Windows handle, closed when dropped. Used inside the Windows layer only.
 #pragma once
 
 #include <windows.h>
-
-#include <utility>
 
 namespace mora::platform::win32 {
 
@@ -24,16 +22,21 @@ class UniqueHandle {
   ~UniqueHandle() { reset(); }
 
   HANDLE get() const { return handle_; }
-  // Failing calls give either null or INVALID_HANDLE_VALUE, depending on the call.
-  bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE release() { return std::exchange(handle_, nullptr); }
-  void reset() {
-    if (valid()) ::CloseHandle(handle_);
-    handle_ = nullptr;
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+  HANDLE release() {
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return handle;
+  }
+  // Closes the handle now; returns 0 or the error of a failed close.
+  DWORD reset() {
+    if (!valid()) return 0;
+    const BOOL closed = ::CloseHandle(release());
+    return closed ? 0 : ::GetLastError();
   }
 
  private:
-  HANDLE handle_ = nullptr;
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
 }  // namespace mora::platform::win32
