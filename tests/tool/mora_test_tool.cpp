@@ -90,8 +90,8 @@ std::string hexdump(const std::string& data) {
 
 #ifdef _WIN32
 std::string utf8(const std::wstring& wide) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                    nullptr, 0, nullptr, nullptr);
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                    0, nullptr, nullptr);
   std::string text(static_cast<size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), n,
                       nullptr, nullptr);
@@ -99,8 +99,8 @@ std::string utf8(const std::wstring& wide) {
 }
 
 std::wstring wide(const std::string& text) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring result(static_cast<size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), n);
   return result;
@@ -110,8 +110,8 @@ bool variable(const std::string& name, std::string& value) {
   const std::wstring key = wide(name);
   std::wstring buffer(32768, L'\0');  // the largest value the system holds
   SetLastError(ERROR_SUCCESS);
-  const DWORD n = GetEnvironmentVariableW(key.c_str(), buffer.data(),
-                                          static_cast<DWORD>(buffer.size()));
+  const DWORD n =
+      GetEnvironmentVariableW(key.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
   if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return false;
   value = utf8(buffer.substr(0, n));
   return true;

@@ -37,7 +37,8 @@ TEST(Win32ProgramSearch, CandidatesTriedInOrder) {
       {"exe", {"exe.COM", "exe.EXE", "exe.BAT"}},
   };
   for (const auto& c : cases) EXPECT_EQ(candidateNames(c.name, extensions), c.candidates) << c.name;
-  for (const char* name : {"a.bat", "a.BAT", "a.cmd", R"(C:\x y\a.Cmd)"}) EXPECT_TRUE(isBatchFile(name));
+  for (const char* name : {"a.bat", "a.BAT", "a.cmd", R"(C:\x y\a.Cmd)"})
+    EXPECT_TRUE(isBatchFile(name));
   for (const char* name : {"a.exe", "a.bat.exe", "bat", "a.bats"}) EXPECT_FALSE(isBatchFile(name));
 }
 
@@ -57,9 +58,11 @@ std::string commandOf(const std::string& line) {
 bool metacharactersQuoted(const std::string& command) {
   bool quoted = false;
   for (char c : command) {
-    if (c == '"') quoted = !quoted;
-    else if (!quoted && std::string_view("&|<>()^,;=").find(c) != std::string_view::npos)
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && std::string_view("&|<>()^,;=").find(c) != std::string_view::npos) {
       return false;
+    }
   }
   return !quoted;
 }
@@ -75,7 +78,9 @@ void expectBatchRoundTrip(const std::vector<std::string>& args) {
   EXPECT_EQ(parseCommandLine(command), expected) << command;
 }
 
-bool refusedForBatch(const std::string& arg) { return arg.find_first_of("%\r\n") != std::string::npos; }
+bool refusedForBatch(const std::string& arg) {
+  return arg.find_first_of("%\r\n") != std::string::npos;
+}
 
 TEST(Win32BatchCommandLine, QuotesWhatCmdWouldRead) {
   struct Case {
@@ -83,7 +88,8 @@ TEST(Win32BatchCommandLine, QuotesWhatCmdWouldRead) {
     const char* command;
   } cases[] = {
       {{}, R"("C:\my tools\run.bat")"},
-      {{"plain", R"(C:\dir\file.txt)", "-x=1"}, R"("C:\my tools\run.bat" plain C:\dir\file.txt "-x=1")"},
+      {{"plain", R"(C:\dir\file.txt)", "-x=1"},
+       R"("C:\my tools\run.bat" plain C:\dir\file.txt "-x=1")"},
       {{"", "a b", "x&y", "é"}, R"("C:\my tools\run.bat" "" "a b" "x&y" é)"},
       {{R"(a"b)", R"(dir\)", R"(a\"b)"}, R"("C:\my tools\run.bat" "a""b" "dir\\" "a\\""b")"},
   };
@@ -102,10 +108,14 @@ TEST(Win32BatchCommandLine, RefusesWhatCmdWouldChange) {
     Names args;
     const char* error;
   } cases[] = {
-      {kScript, {"ok", "50%"}, "run: argument 2 holds '%', which a batch file cannot be given unchanged"},
+      {kScript,
+       {"ok", "50%"},
+       "run: argument 2 holds '%', which a batch file cannot be given unchanged"},
       {kScript, {"a\nb"}, "run: argument 1 holds a line break, which a batch file cannot be given"},
       {kScript, {"a\rb"}, "run: argument 1 holds a line break, which a batch file cannot be given"},
-      {R"(C:\100%\run.bat)", {}, "run: the batch file's path holds '%', which cmd would read as a variable"},
+      {R"(C:\100%\run.bat)",
+       {},
+       "run: the batch file's path holds '%', which cmd would read as a variable"},
       {R"(C:\a"b.bat)", {}, "run: program name holds a quote"},
   };
   for (const auto& c : cases) {

@@ -101,8 +101,8 @@ int inheritableCopy(HANDLE source, UniqueHandle& copy) {
 
 int openNull(DWORD access, UniqueHandle& handle) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  handle = UniqueHandle(::CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      &inherit, OPEN_EXISTING, 0, nullptr));
+  handle = UniqueHandle(::CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                      OPEN_EXISTING, 0, nullptr));
   return handle.valid() ? 0 : lastError();
 }
 
@@ -162,9 +162,8 @@ class InheritedHandles {
     storage_.resize(size);
     if (!::InitializeProcThreadAttributeList(list(), 1, 0, &size)) return lastError();
     initialized_ = true;
-    if (!::UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
-                                     handles_.data(), handles_.size() * sizeof(HANDLE), nullptr,
-                                     nullptr))
+    if (!::UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                     handles_.size() * sizeof(HANDLE), nullptr, nullptr))
       return lastError();
     return 0;
   }
@@ -196,7 +195,8 @@ HostResult<Child> launch(const std::string& name, const Arguments& args, const W
   if (pipeErr) return systemError("pipe", name, pipeErr);
 
   StandardHandles standard;
-  if (int wireErr = wire(wiring, in, inputFile, out, err, standard)) return systemError("spawn", name, wireErr);
+  if (int wireErr = wire(wiring, in, inputFile, out, err, standard))
+    return systemError("spawn", name, wireErr);
   InheritedHandles inherited(standard);
   if (int listErr = inherited.prepare()) return systemError("spawn", name, listErr);
 
@@ -215,8 +215,8 @@ HostResult<Child> launch(const std::string& name, const Arguments& args, const W
   if (::GetConsoleWindow() == nullptr) flags |= CREATE_NO_WINDOW;
   PROCESS_INFORMATION started{};
   // No environment given: the program gets the shell's as it is now, changes included.
-  if (!::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, inherits,
-                        flags, nullptr, nullptr, &startup.StartupInfo, &started))
+  if (!::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, inherits, flags,
+                        nullptr, nullptr, &startup.StartupInfo, &started))
     return startError(name, lastError());
   ::CloseHandle(started.hThread);
 
@@ -271,7 +271,8 @@ class Pump {
       run_.errors = std::string();
     }
     if (feedErr) return systemError("write to", name_, feedErr);
-    if (int readErr = outputErr ? outputErr : errorsErr) return systemError("read from", name_, readErr);
+    if (int readErr = outputErr ? outputErr : errorsErr)
+      return systemError("read from", name_, readErr);
     return std::nullopt;
   }
 
@@ -341,10 +342,9 @@ HostResult<UniqueHandle> inputFileFor(const std::string& name, const std::string
   if (n > MAX_PATH) return systemError(op, name, ERROR_BUFFER_OVERFLOW);
   wchar_t path[MAX_PATH];
   if (!::GetTempFileNameW(dir, L"mra", 0, path)) return systemError(op, name, lastError());
-  UniqueHandle file(::CreateFileW(path, GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  UniqueHandle file(::CreateFileW(
+      path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
   if (!file.valid()) {
     const int err = lastError();
     (void)::DeleteFileW(path);

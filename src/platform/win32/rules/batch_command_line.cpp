@@ -52,7 +52,8 @@ HostResult<std::string> batchCommandLine(const std::string& cmd, const std::stri
   if (script.find('"') != std::string::npos || cmd.find('"') != std::string::npos)
     return HostError{name + ": program name holds a quote"};
   if (script.find('%') != std::string::npos)
-    return HostError{name + ": the batch file's path holds '%', which cmd would read as a variable"};
+    return HostError{name +
+                     ": the batch file's path holds '%', which cmd would read as a variable"};
   std::string line = '"' + cmd + "\" /d /v:off /s /c \"";
   // cmd may read a '/' in the command's name as the start of a switch.
   std::string path = script;
