@@ -9,17 +9,21 @@
 
 namespace mora::platform {
 
-// The variable's value, or none when it is unset; no variable's name holds a NUL byte.
+// The variable's value, or none when it is unset; no variable's name holds a NUL byte. On
+// Windows names are compared as the system does, without case.
 std::optional<std::string> getEnv(const std::string& name);
 
-// The names of all the variables set, in the order the environment holds them.
+// The names of all the variables set, in the order the environment holds them. On Windows
+// without the hidden entries whose names begin with '=' (each drive's current directory).
 std::vector<std::string> environmentNames();
 
-// Sets the variable for this process and every program started later. The system refuses
-// an empty name or one holding '=': "setenv NAME: Invalid argument".
+// Sets the variable for this process and every program started later. POSIX refuses an empty
+// name or one holding '=' or a NUL byte: "setenv NAME: Invalid argument"; Windows refuses them
+// with texts of its own ("setenv A=B: variable name holds '='").
 HostStatus setEnv(const std::string& name, const std::string& value);
 
-// $HOME when set and not empty, else the user's entry in the password database.
+// POSIX: $HOME when set and not empty, else the user's entry in the password database.
+// Windows: USERPROFILE when set and not empty, else the user's profile folder.
 HostResult<std::string> homeDirectory();
 
 HostResult<std::string> currentDirectory();

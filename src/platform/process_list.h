@@ -1,4 +1,5 @@
-// The processes running on the system, read from /proc.
+// The processes running on the system: read from /proc on POSIX, from a snapshot of the
+// process table on Windows.
 #pragma once
 
 #include <string>
@@ -14,8 +15,10 @@ struct ProcessEntry {
   int ppid = 0;
 };
 
-// Every process in ascending process-id order; "Error retrieving process info." when the
-// process table cannot be read. A process that ends while the list is made is left out.
+// Every process: on POSIX in ascending process-id order, a process that ends while the list
+// is made left out; on Windows in the snapshot's order, the name at most 260 UTF-16 units.
+// "Error retrieving process info." when the process table cannot be read (on Windows, when
+// not even its first entry can).
 HostResult<std::vector<ProcessEntry>> listProcesses();
 
 }  // namespace mora::platform

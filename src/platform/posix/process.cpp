@@ -15,7 +15,9 @@
 
 #include "platform/child_reaper.h"
 #include "platform/fd_io.h"
+#include "platform/program_arguments.h"
 #include "platform/program_search.h"
+#include "platform/program_wiring.h"
 #include "platform/posix/spawn_signals.h"
 
 extern char** environ;
@@ -25,16 +27,6 @@ namespace mora::platform {
 namespace {
 
 constexpr size_t kPipeChunk = 64 * 1024;
-
-enum class Source { Inherit, Null, Pipe, File };
-enum class Sink { Inherit, Null, Capture, WithOutput };
-
-struct Wiring {
-  Source in = Source::Inherit;
-  Sink out = Sink::Inherit;
-  Sink err = Sink::Inherit;
-  int inputFile = -1;  // Source::File: the descriptor to read from
-};
 
 // A started program and our ends of its pipes.
 struct Child {
@@ -120,17 +112,6 @@ class SpawnAttributes {
   bool inited_ = false;
 };
 
-// A NUL byte would end the text where the system reads it: another program or argument.
-HostStatus refuseNulBytes(const std::string& name, const Arguments& args) {
-  if (name.find('\0') != std::string::npos)
-    return HostError{name + ": program name holds a NUL byte"};
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i].find('\0') != std::string::npos)
-      return HostError{name + ": argument " + std::to_string(i + 1) + " holds a NUL byte"};
-  }
-  return std::nullopt;
-}
-
 std::vector<char*> makeArgv(const std::string& name, const Arguments& args) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 2);
@@ -140,12 +121,12 @@ std::vector<char*> makeArgv(const std::string& name, const Arguments& args) {
   return argv;
 }
 
-void wireInput(SpawnActions& actions, const Wiring& wiring, const Pipe& in) {
+void wireInput(SpawnActions& actions, const Wiring& wiring, const Pipe& in, int inputFile) {
   switch (wiring.in) {
     case Source::Inherit: break;
     case Source::Null: actions.openNull(STDIN_FILENO, O_RDONLY); break;
     case Source::Pipe: actions.dup(in.read.get(), STDIN_FILENO); break;
-    case Source::File: actions.dup(wiring.inputFile, STDIN_FILENO); break;
+    case Source::File: actions.dup(inputFile, STDIN_FILENO); break;
   }
 }
 
@@ -158,7 +139,9 @@ void wireSink(SpawnActions& actions, Sink sink, int fd, const Pipe& pipe) {
   }
 }
 
-HostResult<Child> launch(const std::string& name, const Arguments& args, const Wiring& wiring) {
+// `inputFile` is the descriptor a Source::File input reads from.
+HostResult<Child> launch(const std::string& name, const Arguments& args, const Wiring& wiring,
+                         int inputFile = -1) {
 #ifdef MORA_FUZZ_SANDBOX
   // Every program start comes through here; generated programs must not run anything.
   return HostError{name + ": external programs are disabled in the fuzz build"};
@@ -175,7 +158,7 @@ HostResult<Child> launch(const std::string& name, const Arguments& args, const W
   if (pipeErr) return systemError("pipe", name, pipeErr);
 
   SpawnActions actions;
-  wireInput(actions, wiring, in);
+  wireInput(actions, wiring, in, inputFile);
   wireSink(actions, wiring.out, STDOUT_FILENO, out);
   wireSink(actions, wiring.err, STDERR_FILENO, err);
   SpawnAttributes attributes;
@@ -318,6 +301,24 @@ HostStatus dropOutputAndEnd(const std::string& name, ProgramRun& run) {
   return std::nullopt;
 }
 
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using TempFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// An anonymous file holding the input, for a program we will not stay to feed.
+HostResult<int> inputFileFor(const std::string& name, const std::string& input, TempFile& file) {
+  file.reset(std::tmpfile());
+  if (!file) return systemError("create input file for", name, errno);
+  int fd = ::fileno(file.get());
+  if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) return systemError("write input file for", name, errno);
+  if (int err = writeAll(fd, input)) return systemError("write input file for", name, err);
+  if (::lseek(fd, 0, SEEK_SET) != 0) return systemError("write input file for", name, errno);
+  return fd;
+}
+
+}  // namespace
+
 HostResult<ProgramRun> runWired(const std::string& name, const Arguments& args, Wiring wiring,
                                 const Input& input) {
   if (input) wiring.in = Source::Pipe;
@@ -342,60 +343,22 @@ HostResult<ProgramRun> runWired(const std::string& name, const Arguments& args, 
   return run;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using TempFile = std::unique_ptr<std::FILE, FileCloser>;
-
-// An anonymous file holding the input, for a program we will not stay to feed.
-HostResult<int> inputFileFor(const std::string& name, const std::string& input, TempFile& file) {
-  file.reset(std::tmpfile());
-  if (!file) return systemError("create input file for", name, errno);
-  int fd = ::fileno(file.get());
-  if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) return systemError("write input file for", name, errno);
-  if (int err = writeAll(fd, input)) return systemError("write input file for", name, err);
-  if (::lseek(fd, 0, SEEK_SET) != 0) return systemError("write input file for", name, errno);
-  return fd;
-}
-
-}  // namespace
-
-HostResult<ProgramRun> runProgram(const std::string& name, const Arguments& args,
-                                  const Input& input) {
-  return runWired(name, args, Wiring{}, input);
-}
-
-HostResult<ProgramRun> captureProgram(const std::string& name, const Arguments& args,
-                                      const Input& input) {
-  return runWired(name, args, Wiring{Source::Inherit, Sink::Capture, Sink::WithOutput}, input);
-}
-
-HostResult<ProgramRun> captureProgramApart(const std::string& name, const Arguments& args,
-                                           const Input& input) {
-  return runWired(name, args, Wiring{Source::Inherit, Sink::Capture, Sink::Capture}, input);
-}
-
 HostResult<int> startProgram(const std::string& name, const Arguments& args, bool discardOutput,
                              const Input& input) {
   Wiring wiring;
   if (discardOutput) wiring.out = wiring.err = Sink::Null;
   TempFile file;
+  int inputFile = -1;
   if (input) {
     auto fd = inputFileFor(name, *input, file);
     if (!fd) return HostError{fd.error()};
     wiring.in = Source::File;
-    wiring.inputFile = fd.value();
+    inputFile = fd.value();
   }
-  auto child = launch(name, args, wiring);
+  auto child = launch(name, args, wiring, inputFile);
   if (!child) return HostError{child.error()};
   reapWhenFinished(child.value().pid);
   return child.value().pid;
-}
-
-HostResult<int> runProgramQuietly(const std::string& name, const Arguments& args) {
-  auto run = runWired(name, args, Wiring{Source::Null, Sink::Inherit, Sink::Null}, std::nullopt);
-  if (!run) return HostError{run.error()};
-  return run.value().status;
 }
 
 }  // namespace mora::platform

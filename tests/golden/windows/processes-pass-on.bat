@@ -1,0 +1,1 @@
+@mora-test-tool args %*
