@@ -2,12 +2,25 @@
 
 namespace mora::platform {
 
+namespace {
+
+// Some of the system's texts leave a place for the name they are about ("%1 is not a valid
+// Win32 application."): the subject of the error goes there.
+std::string describeFor(std::string_view subject, int err) {
+  std::string text = describeSystemError(err);
+  const size_t place = text.find("%1");
+  if (place != std::string::npos) text.replace(place, 2, subject);
+  return text;
+}
+
+}  // namespace
+
 HostError systemError(std::string_view op, std::string_view path, int err) {
   std::string text(op);
   text += ' ';
   text += path;
   text += ": ";
-  text += describeSystemError(err);
+  text += describeFor(path, err);
   return {text};
 }
 
@@ -21,7 +34,7 @@ HostError systemError(std::string_view op, std::string_view from, std::string_vi
 HostError systemError(std::string_view op, int err) {
   std::string text(op);
   text += ": ";
-  text += describeSystemError(err);
+  text += describeFor(op, err);
   return {text};
 }
 

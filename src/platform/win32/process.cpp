@@ -43,16 +43,11 @@ struct Child {
 
 int lastError() { return static_cast<int>(::GetLastError()); }
 
-// The system's text; where it leaves a place for a name ("%1 is not a valid Win32
-// application."), the program's.
 HostError startError(const std::string& name, int err) {
   if ((err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) &&
       !win32::hasDirectoryPart(name))
     return {name + ": program not found in PATH"};
-  HostError error = systemError(name, err);
-  const size_t place = error.text.find("%1", name.size());
-  if (place != std::string::npos) error.text.replace(place, 2, name);
-  return error;
+  return systemError(name, err);
 }
 
 // What CreateProcessW is given: the file it loads and the command line the program parses.
