@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The console modes of the Windows build under wine, typed at through tmux. Interactive: the
 # prompt, a line and its result, UTF-8 to and from the console, Ctrl+Z dropped, a continuation
-# line, Ctrl+C with text and on an empty prompt, Ctrl+C while a command runs, Ctrl+D, lines
-# piped in while the output is the console; the history file written in the profile folder,
-# cut back when long, done without when a directory stands in its place. Output to a file: the
-# console's input read as one script up to a Ctrl+Z line. Exits 0 when every check holds.
+# line, Ctrl+C with text and on an empty line (main and continuation prompts), Ctrl+C while a
+# command runs, Ctrl+D, lines piped in while the output is the console; the history file
+# written in the profile folder, cut back when long, done without when a directory stands in
+# its place. Output to a file: the console's input read as one script up to a Ctrl+Z line.
+# Exits 0 when every check holds.
 #   interactive-smoke.sh [MORA.EXE]        (default build-windows/mora/mora.exe)
 # Runs in the wine prefix of scripts/wine.sh (MORA_WINEPREFIX); the history file of the prefix's
 # profile folder is put aside for the run and back after it.
@@ -91,13 +92,20 @@ keys 'abc' C-c
 wait_for 'abc\^C$' "Ctrl+C echoed after the text"
 sleep 1
 last_line | grep -q '>$' || fail "Ctrl+C with text shows the prompt again"
+keys '[5,' Enter 'xyz' C-c
+wait_for '^\.\.\. xyz\^C$' "Ctrl+C with text at a continuation prompt"
+sleep 1
+[ "$(last_line)" = "..." ] || fail "Ctrl+C with text drops only that line"
+keys C-c
+sleep 1
+last_line | grep -q '>$' || fail "Ctrl+C on an empty continuation line abandons the input"
 keys '$n = 0; foreach (Range 1 200000); $i { $n = ($n + 1) }; echo done $n' Enter
 sleep 1
 keys C-c
 wait_for '^done 199999$' "the command running at Ctrl+C ends as it would"
 wait_for '^EXITED 0$' "the shell ends at its next prompt"
 printf '%s\n' 'echo (6 * 7) "é€"' 'Say (Parse-Hexes "e2"); Sayln (Parse-Hexes "82ac")' \
-  'echo "ab"' 'echo (To-Hexes (Read-Input))' '[1,' '2]' \
+  'echo "ab"' 'echo (To-Hexes (Read-Input))' '[1,' '2]' '[5,' \
   '$n = 0; foreach (Range 1 200000); $i { $n = ($n + 1) }; echo done $n' >"$work/expected"
 if ! cmp -s "$work/expected" "$history"; then
   fail "the history file holds every line read, and only those"
