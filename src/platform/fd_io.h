@@ -1,5 +1,7 @@
 // File-descriptor plumbing shared by the file and process code: an owning descriptor and
-// whole-buffer reads and writes that survive interrupted and short transfers.
+// whole-buffer reads and writes that survive interrupted and short transfers. Descriptors are
+// the C library's (on Windows the C runtime's, over a handle); error codes are the host's own:
+// errno values on POSIX, Windows system error codes on Windows.
 #pragma once
 
 #include <string>
@@ -21,24 +23,30 @@ class UniqueFd {
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
   int release();
-  // Closes the descriptor now; returns 0 or the errno of a failed close.
+  // Closes the descriptor now; returns 0 or the error code of a failed close.
   int reset();
 
  private:
   int fd_ = -1;
 };
 
-// Writes every byte; returns 0 or the errno of the failing write.
+// Writes every byte; returns 0 or the error code of the failing write.
 int writeAll(int fd, std::string_view data);
 
+// One read of at most `size` bytes into `buffer`: the number of bytes read (0 at end of input,
+// also when a pipe's writer has gone) or minus the error code.
+long readSome(int fd, char* buffer, size_t size);
+
 // Appends one read of at most `chunk` bytes to `out`. Returns the number of bytes read
-// (0 at end of input) or -errno.
+// (0 at end of input) or minus the error code.
 long readChunk(int fd, std::string& out, size_t chunk);
 
-// Appends everything up to end of input to `out`; returns 0 or the errno of the failing read.
+// Appends everything up to end of input to `out`; returns 0 or the error code of the failing
+// read.
 int readAll(int fd, std::string& out);
 
-// The shell's standard streams, written and read unbuffered like any descriptor.
+// The shell's standard streams, written and read unbuffered like any descriptor. Text written
+// to a console shows as UTF-8.
 int standardInput();
 int writeStandardOutput(std::string_view data);
 int writeStandardError(std::string_view data);

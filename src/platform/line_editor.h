@@ -1,7 +1,7 @@
 // The interactive line editor the shell reads its commands with: a history file, a changeable
 // prompt, an input filter that drops Ctrl+Z, case-insensitive history search, and reads that
 // end in a line, an interrupt (Ctrl+C, with the text typed so far) or end of input. The POSIX
-// host builds it on GNU readline.
+// host builds it on GNU readline; the Windows host reads lines in the console's own line mode.
 //
 // The editor owns the process's terminal state, so at most one editor exists at a time.
 #pragma once
@@ -61,7 +61,12 @@ class LineEditor {
   void writeError(std::string_view text);
 
  private:
+  // The entries kept, 500: the length readline's own history-size defaults to.
+  static constexpr size_t kHistoryLimit = 500;
+
   LineEditor() = default;
+  // Opens the history file at `path` and gives its entries; without one, historyProblem()
+  // says why.
   std::vector<std::string> loadHistory(platform::HostResult<std::string> path);
   void remember(const std::string& line);
 

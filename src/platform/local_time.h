@@ -18,7 +18,8 @@ struct LocalTime {
   std::string zoneName;  // "" when the host gives none
 };
 
-// Follows a TZ changed since the last call; nothing for an instant the host cannot convert.
+// Follows a change of the zone since the last call (of TZ on POSIX, of the system's setting on
+// Windows); nothing for an instant the host cannot convert.
 std::optional<LocalTime> localTime(int64_t seconds);
 
 }  // namespace mora::platform

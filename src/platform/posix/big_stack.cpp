@@ -1,6 +1,4 @@
-#include "platform/big_stack.h"
-
-#include <exception>
+#include "platform/stack_job.h"
 
 #ifdef MORA_SANITIZE
 #include <pthread.h>
@@ -13,34 +11,17 @@
 namespace mora::platform {
 namespace {
 
-struct Job {
-  const std::function<int()>* fn;
-  int result = 0;
-  std::exception_ptr error;
-};
-
-void runJob(Job& job) {
-  try {
-    job.result = (*job.fn)();
-  } catch (...) {
-    job.error = std::current_exception();  // carried back to the caller's stack
-  }
-}
-
-int finish(Job& job) {
-  if (job.error) std::rethrow_exception(job.error);
-  return job.result;
-}
-
 #ifdef MORA_SANITIZE
 // The sanitizers follow a thread's stack, not a context switched to by hand, so sanitizer
 // builds run the job on a thread of its own.
 void* runOnThread(void* arg) {
-  runJob(*static_cast<Job*>(arg));
+  static_cast<StackJob*>(arg)->run();
   return nullptr;
 }
 
-bool runElsewhere(size_t bytes, Job& job) {
+}  // namespace
+
+bool runOnOwnStack(size_t bytes, StackJob& job) {
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return false;
   pthread_t thread;
@@ -56,11 +37,13 @@ bool runElsewhere(size_t bytes, Job& job) {
 #else
 // The job runs on the calling thread, switched onto a stack mapped for it: no thread to start
 // and wait for, which is most of what a short script's run would otherwise spend.
-Job* switchedJob = nullptr;  // makecontext passes only int arguments
+StackJob* switchedJob = nullptr;  // makecontext passes only int arguments
 
-void runSwitchedJob() { runJob(*switchedJob); }
+void runSwitchedJob() { switchedJob->run(); }
 
-bool runElsewhere(size_t bytes, Job& job) {
+}  // namespace
+
+bool runOnOwnStack(size_t bytes, StackJob& job) {
   const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   void* stack = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
@@ -85,13 +68,5 @@ bool runElsewhere(size_t bytes, Job& job) {
   return ran;
 }
 #endif
-
-}  // namespace
-
-int runWithStack(size_t bytes, const std::function<int()>& fn) {
-  Job job{&fn, 0, nullptr};
-  if (!runElsewhere(bytes, job)) return fn();
-  return finish(job);
-}
 
 }  // namespace mora::platform

@@ -20,9 +20,7 @@
 namespace mora::platform {
 namespace {
 
-constexpr size_t kHistoryLimit = 500;  // the length readline's own history-size defaults to
 constexpr int kInterruptKey = 'C' & 0x1f;
-constexpr char32_t kSuspendCodePoint = 26;
 
 // Readline is one per process and signal handlers see only globals, so the editor's run-time
 // state lives here. The flags are atomic because handlers write them.
@@ -226,27 +224,9 @@ void echo(std::string_view text) {
 
 std::string lineEditorVersion() { return std::string("GNU readline ") + rl_library_version; }
 
-FilteredInput filterInput(char32_t r) { return {r, r != kSuspendCodePoint}; }
-
 void restoreTerminal() {
   if (RL_ISSTATE(RL_STATE_TERMPREPPED)) rl_deprep_terminal();
   if (terminalAtStart) (void)::tcsetattr(STDIN_FILENO, TCSADRAIN, &*terminalAtStart);
-}
-
-std::vector<std::string> LineEditor::loadHistory(platform::HostResult<std::string> path) {
-  if (!path) {
-    historyProblem_ = platform::HostError{path.error()};
-    return {};
-  }
-  history_.emplace(std::move(path.value()), kHistoryLimit);
-  auto entries = history_->load();
-  if (!entries) {
-    historyProblem_ = platform::HostError{entries.error()};
-    history_.reset();
-    return {};
-  }
-  historyProblem_ = history_->readOnly();
-  return std::move(entries.value());
 }
 
 platform::HostResult<std::unique_ptr<LineEditor>> LineEditor::open(

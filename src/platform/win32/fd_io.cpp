@@ -1,66 +1,89 @@
 #include "platform/fd_io.h"
 
+#include <windows.h>
+
 #include <io.h>
+#include <stdlib.h>
 
-#include <cerrno>
-#include <climits>
+#include <algorithm>
+#include <optional>
 
-// Placeholder until the Windows console layer is written: C runtime descriptors, errno codes.
+#include "platform/win32/console_io.h"
+
 namespace mora::platform {
+namespace {
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-  if (this != &other) {
-    reset();
-    fd_ = other.release();
+// ReadFile and WriteFile count in 32 bits; a transfer of at most 1 GiB also fits readSome's long.
+constexpr size_t kMaxTransfer = size_t{1} << 30;
+
+// A standard stream that shows text on a console when it is one, and passes bytes otherwise.
+// Whether it is a console is asked once: the standard handles stay for the process's life.
+class StandardStream {
+ public:
+  explicit StandardStream(int fd) : fd_(fd) {
+    const HANDLE handle = win32::handleOf(fd);
+    if (win32::isConsole(handle)) console_.emplace(handle);
   }
-  return *this;
-}
+  int write(std::string_view data) { return console_ ? console_->write(data) : writeAll(fd_, data); }
 
-int UniqueFd::release() {
-  int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
+ private:
+  int fd_;
+  std::optional<win32::ConsoleWriter> console_;
+};
 
+}  // namespace
+
+// The C runtime closes the handle with the descriptor and keeps the system's code in _doserrno;
+// a descriptor it does not know has none.
 int UniqueFd::reset() {
   if (fd_ < 0) return 0;
-  int rc = ::_close(fd_);
+  _doserrno = 0;
+  const int rc = ::_close(fd_);
   fd_ = -1;
-  return rc == 0 ? 0 : errno;
+  if (rc == 0) return 0;
+  return _doserrno != 0 ? static_cast<int>(_doserrno) : ERROR_INVALID_HANDLE;
 }
 
 int writeAll(int fd, std::string_view data) {
+  const HANDLE handle = win32::handleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
   while (!data.empty()) {
-    const unsigned part = data.size() > INT_MAX ? INT_MAX : static_cast<unsigned>(data.size());
-    const int n = ::_write(fd, data.data(), part);
-    if (n < 0) return errno;
-    data.remove_prefix(static_cast<size_t>(n));
+    const auto part = static_cast<DWORD>(std::min(data.size(), kMaxTransfer));
+    DWORD written = 0;
+    if (!::WriteFile(handle, data.data(), part, &written, nullptr)) {
+      return static_cast<int>(::GetLastError());
+    }
+    // Only a pipe set not to wait takes nothing; waiting for it to drain would spin.
+    if (written == 0) return ERROR_WRITE_FAULT;
+    data.remove_prefix(written);
   }
   return 0;
 }
 
-long readChunk(int fd, std::string& out, size_t chunk) {
-  const size_t old = out.size();
-  out.resize(old + chunk);
-  const unsigned part = chunk > INT_MAX ? INT_MAX : static_cast<unsigned>(chunk);
-  const int n = ::_read(fd, out.data() + old, part);
-  out.resize(old + (n > 0 ? static_cast<size_t>(n) : 0));
-  return n < 0 ? -errno : n;
-}
-
-int readAll(int fd, std::string& out) {
-  for (;;) {
-    const long n = readChunk(fd, out, 64 * 1024);
-    if (n <= 0) return static_cast<int>(-n);
+long readSome(int fd, char* buffer, size_t size) {
+  const HANDLE handle = win32::handleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return -ERROR_INVALID_HANDLE;
+  if (win32::isConsole(handle)) return win32::readConsole(handle, buffer, size);
+  DWORD n = 0;
+  if (::ReadFile(handle, buffer, static_cast<DWORD>(std::min(size, kMaxTransfer)), &n, nullptr)) {
+    return static_cast<long>(n);
   }
+  const DWORD err = ::GetLastError();
+  // A pipe whose writer has gone has given all it will.
+  if (err == ERROR_BROKEN_PIPE || err == ERROR_HANDLE_EOF) return 0;
+  return -static_cast<long>(err);
 }
 
 int standardInput() { return 0; }
 
-int writeStandardOutput(std::string_view data) { return writeAll(1, data); }
+int writeStandardOutput(std::string_view data) {
+  static StandardStream stream(1);
+  return stream.write(data);
+}
 
-int writeStandardError(std::string_view data) { return writeAll(2, data); }
-
-long readStandardInputChunk(std::string& out, size_t chunk) { return readChunk(0, out, chunk); }
+int writeStandardError(std::string_view data) {
+  static StandardStream stream(2);
+  return stream.write(data);
+}
 
 }  // namespace mora::platform

@@ -1,6 +1,7 @@
 #include "platform/line_completion.h"
 
-// Placeholder until the Windows line editor is written.
+// The console's own line input, which the Windows line editor reads with, completes nothing,
+// so the source is not asked.
 namespace mora::platform {
 
 LineCompletion::LineCompletion(std::string, CompletionSource) {}
