@@ -8,7 +8,7 @@
 
 #include "core/parser/parser.h"
 #include "core/runtime/builtins/registry.h"
-#include "core/runtime/eval.h"
+#include "core/runtime/code.h"
 #include "core/runtime/formatters.h"
 #include "core/runtime/json.h"
 #include "core/runtime/prelude.h"
@@ -39,6 +39,8 @@ State::State()
   lastInput = EmptyString;
   argsMark_ = Value::newString("");
   paramsMark_ = Value::newString("");
+  breakOut_ = make<RtError>(RtErrorTag::BreakOut, "");
+  continueOut_ = make<RtError>(RtErrorTag::ContinueOut, "");
 }
 
 std::unique_ptr<State> NewState() {
@@ -223,14 +225,10 @@ ExecResult State::Execute(std::u32string_view source) {
   return failingOutOfMemory([&]() -> ExecResult {
     ParseResult parsed = Parse(source);
     if (!parsed.block) return {nullptr, make<RtError>(RtErrorTag::Plain, parsed.error.msg)};
+    const CodePtr code = compile(*parsed.block);
     const size_t pending = errStack.size();
-    ValueRef v = walkGuarded(*this, *parsed.block);
-    if (jump != Jump::None) return {nullptr, takeJumpAsError()};
-    if (errStack.size() > pending) {
-      RtErrorRef err = std::move(errStack.back());
-      errStack.pop_back();
-      return {nullptr, err};
-    }
+    ValueRef v = walkGuarded(*this, *code);
+    if (errStack.size() > pending) return {nullptr, takeOutcome()};
     return {v ? v : EmptyString, nullptr};
   });
 }
@@ -300,17 +298,16 @@ bool State::pop_continue() {
   return true;
 }
 
-RtErrorRef State::takeJumpAsError() {
-  static constexpr RtErrorTag kinds[] = {RtErrorTag::Plain, RtErrorTag::BreakOut,
-                                         RtErrorTag::ContinueOut, RtErrorTag::ReturnOut};
-  auto err = make<RtError>(kinds[static_cast<int>(jump)], "", std::move(jumpValue));
-  jump = Jump::None;
-  jumpValue = nullptr;
-  return err;
+void State::pushReturn(ValueRef v) {
+  if (!returnOut_ || returnOut_->refCount() > 1) {
+    returnOut_ = make<RtError>(RtErrorTag::ReturnOut, "");
+  }
+  returnOut_->Val = std::move(v);
+  errStack.push_back(returnOut_);
 }
 
-void State::define(DefinitionRef def) {
-  std::string name = def->Name;
+void State::define(UserDefinitionRef def) {
+  std::string name = def->source.Name;
   defs[std::move(name)] = std::move(def);
   namesGeneration = newNamesGeneration();
 }

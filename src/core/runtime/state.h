@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ast/node.h"
+#include "core/runtime/definition.h"
 #include "core/runtime/params.h"
 #include "core/runtime/rterror.h"
 #include "core/runtime/value.h"
@@ -30,7 +31,7 @@ class State {
   MapRef globals;
   // Changed only through define, like synonyms through defineAlias, so that namesGeneration
   // moves with every change.
-  std::unordered_map<std::string, DefinitionRef> defs;
+  std::unordered_map<std::string, UserDefinitionRef> defs;
   std::vector<RtErrorRef> errStack;
   // The names of the commands running, innermost last. The texts are a built-in command's
   // own name or a definition's, which its call keeps alive while it runs.
@@ -42,7 +43,7 @@ class State {
   ValueRef lastInput;
 
   // Stores a definition under its name, replacing any earlier one.
-  void define(DefinitionRef def);
+  void define(UserDefinitionRef def);
   // Makes `alias` a run-time alias of `target`.
   void defineAlias(std::string alias, std::string target);
   // Changes with every change of defs and synonyms, to a number no state of the process has
@@ -53,6 +54,9 @@ class State {
   // Variable lookup by the dynamic rule, with the special names G, _, ~ and env:NAME.
   ValueRef Get(std::string_view name);
   inline ValueRef Get(NameId name);
+  // The value Get gives, without taking a reference, where the common cases of Get find it;
+  // null where they do not (take Get then). Valid until the next change of a variable.
+  inline const ValueRef* peek(NameId name) const;
   // Rebinds the nearest binding or binds in the innermost scope; env:NAME sets the environment.
   void Set(std::string_view name, ValueRef v);
   inline void Set(NameId name, ValueRef v);
@@ -98,15 +102,23 @@ class State {
   // The display form: formatter applied, lists and maps as indented JSON, else Repr.
   std::string Pretty(const ValueRef& v);
 
-  // A break, continue or return statement that is unwinding the blocks around it. Statements
-  // signal these jumps through this field instead of throwing, which keeps loops and calls
-  // cheap; a jump that must cross an expression (a definition body that breaks out of the
-  // caller's loop) is turned into the runtime error of its kind where it leaves the call.
-  enum class Jump : uint8_t { None, Break, Continue, Return };
-  Jump jump = Jump::None;
-  ValueRef jumpValue;  // the value of a pending return
-  // Clears the pending jump and gives the runtime error it stands for.
-  RtErrorRef takeJumpAsError();
+  // Outcomes of statements that leave the normal flow travel as runtime errors on errStack,
+  // from where the nearest guard reads them: break, continue and return are put there by
+  // their statements, failures by the guard that caught them. One record serves every break
+  // and every continue; a return's record is used again once nothing else holds it.
+  void pushBreak() { errStack.push_back(breakOut_); }
+  void pushContinue() { errStack.push_back(continueOut_); }
+  void pushReturn(ValueRef v);
+  // The outcome the nearest guard reads.
+  RtError& outcome() const { return *errStack.back(); }
+  RtErrorRef takeOutcome() {
+    RtErrorRef err = std::move(errStack.back());
+    errStack.pop_back();
+    return err;
+  }
+  // The outcome leaves a loop for the next guard: a failure takes the running command's name
+  // once more, as when it is raised again.
+  void passOutcome() { addPrefix(outcome()); }
 
   // The argument vector of the operator commands (see evalOperator), kept to be reused.
   Args operatorArgs;
@@ -177,6 +189,7 @@ class State {
   std::vector<NameId> boundNames_;
   std::vector<size_t> scopeStarts_;
   bool globalsStale_ = false;
+  RtErrorRef breakOut_, continueOut_, returnOut_;
 
   // Whether Set of the name now binds in a call scope (not in the global one).
   bool bindsInCallScope(NameId id);
@@ -206,6 +219,17 @@ class State {
     }
   }
   return getBound(id);
+}
+
+[[gnu::always_inline]] inline const ValueRef* State::peek(NameId id) const {
+  if (id < slotCount_) {
+    const NameSlot& s = slots_[id];
+    if (s.kind == NameSlot::Kind::Ordinary) {
+      if (s.bound) return s.value ? &s.value : &EmptyString;
+      if (!globalsStale_) return s.global && *s.global ? s.global : &EmptyString;
+    }
+  }
+  return nullptr;
 }
 
 [[gnu::always_inline]] inline void State::Set(NameId id, ValueRef v) {
