@@ -44,7 +44,8 @@ ValueRef callDefinition(State& st, const UserDefinition& def, Args args, const P
                         declared.size(), args.size()));
   }
   DepthGuard depth(st);
-  CallFrame frame(st, def.source.Name, true);
+  CallFrame frame(st, def.source.Name);
+  ScopeFrame scope(st);  // closed before the name leaves the call stack
   const ImplicitNames& names = implicitNames();
   st.Set(names.me, def.nameValue);
   // The bindings after $args read the arguments as bound, before the body can change them.

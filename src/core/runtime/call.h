@@ -71,31 +71,37 @@ class DepthGuard {
   State& st_;
 };
 
-// Keeps a command's name on the call stack, and a definition's scope on the scope stack, for
-// exactly as long as the call runs, however it ends.
+// Keeps a command's name on the call stack for exactly as long as the call runs, however it
+// ends.
 class CallFrame {
  public:
-  CallFrame(State& st, std::string_view name, bool withScope) : st_(st), scope_(withScope) {
-    st_.push_call(name);
-    if (scope_) st_.descend();
-  }
-  ~CallFrame() {
-    if (scope_) st_.ascend();
-    st_.pop_call();
-  }
+  CallFrame(State& st, std::string_view name) : st_(st) { st_.push_call(name); }
+  ~CallFrame() { st_.pop_call(); }
   CallFrame(const CallFrame&) = delete;
   CallFrame& operator=(const CallFrame&) = delete;
 
  private:
   State& st_;
-  bool scope_;
+};
+
+// Keeps a definition call's scope open for exactly as long as the call runs, however it ends.
+class ScopeFrame {
+ public:
+  explicit ScopeFrame(State& st) : st_(st), start_(st.descend()) {}
+  ~ScopeFrame() { st_.ascend(start_); }
+  ScopeFrame(const ScopeFrame&) = delete;
+  ScopeFrame& operator=(const ScopeFrame&) = delete;
+
+ private:
+  State& st_;
+  size_t start_;
 };
 
 // Runs `body` as the built-in command `name` runs: its name on the call stack while it runs,
 // and a failure raised before any name was known (RtError::awaitsName) named after it.
 template <class Body>
 auto runAsCommand(State& st, std::string_view name, Body&& body) {
-  CallFrame frame(st, name, false);
+  CallFrame frame(st, name);
   try {
     return body();
   } catch (RtThrow& t) {

@@ -153,7 +153,7 @@ ValueRef State::resolveMark(NameId id, ValueRef v) {
 bool State::bindsInCallScope(NameId id) {
   const bool tracked = globalsTracked();
   if (slot(id).bound) return true;
-  if (scopeStarts_.empty()) return false;
+  if (!openScopes_) return false;
   if (tracked) return !slot(id).global;
   return globals->entries.find(nameText(id)) == globals->entries.end();
 }
@@ -189,12 +189,12 @@ void State::setBinding(NameId id, ValueRef v) {
   }
   if (global) {
     *global = std::move(v);
-  } else if (scopeStarts_.empty()) {
+  } else if (!openScopes_) {
     setGlobal(name, std::move(v));
   } else {
     s.value = std::move(v);
     s.bound = true;
-    boundNames_.push_back(id);
+    boundNames_.push(id);
   }
 }
 
@@ -317,18 +317,27 @@ void State::defineAlias(std::string alias, std::string target) {
   namesGeneration = newNamesGeneration();
 }
 
-void State::descend() { scopeStarts_.push_back(boundNames_.size()); }
-
-void State::ascend() {
-  const size_t start = scopeStarts_.back();
+void State::ascend(size_t start) {
   for (size_t i = start; i < boundNames_.size(); ++i) {
     NameSlot& s = slots_[boundNames_[i]];
-    if (s.value == argsMark_) pendingArgs_.clear();
     s.value = nullptr;
     s.bound = false;
   }
-  boundNames_.resize(start);
-  scopeStarts_.pop_back();
+  boundNames_.shrink(start);
+  --openScopes_;
+  // The arguments a mark of $args stands for go once no binding holds the mark.
+  if (argsName_ >= slotCount_ || !slots_[argsName_].bound ||
+      slots_[argsName_].value != argsMark_) {
+    pendingArgs_.clear();
+  }
+}
+
+void State::NameStack::grow() {
+  const size_t capacity = capacity_ ? 2 * capacity_ : 64;
+  auto names = std::make_unique<NameId[]>(capacity);
+  std::copy(names_.get(), names_.get() + size_, names.get());
+  names_ = std::move(names);
+  capacity_ = capacity;
 }
 
 std::string State::def_name() { return fmt::format("@anondef|{}@", lambdaN++); }

@@ -89,9 +89,12 @@ class State {
   bool pop_break();
   bool pop_continue();
 
-  // Opens and closes the scope of one definition call.
-  void descend();
-  void ascend();
+  // Opens the scope of one definition call, giving what closing it needs, and closes it.
+  size_t descend() {
+    ++openScopes_;
+    return boundNames_.size();
+  }
+  void ascend(size_t start);
   void push_call(std::string_view name) { callStack.push_back(name); }
   void pop_call() { callStack.pop_back(); }
   std::string def_name();
@@ -184,10 +187,25 @@ class State {
   // instead of searching every open scope (deep recursion would make that quadratic). The
   // names bound by the open scopes are kept in one stack, each scope remembering where its own
   // begin, so that closing a scope drops exactly its bindings.
+  class NameStack {
+   public:
+    size_t size() const { return size_; }
+    NameId operator[](size_t i) const { return names_[i]; }
+    void push(NameId id) {
+      if (size_ == capacity_) grow();
+      names_[size_++] = id;
+    }
+    void shrink(size_t size) { size_ = size; }
+
+   private:
+    void grow();
+    std::unique_ptr<NameId[]> names_;
+    size_t size_ = 0, capacity_ = 0;
+  };
   std::vector<NameSlot> slots_;
   NameId slotCount_ = 0;  // slots_.size(), kept for the inline checks
-  std::vector<NameId> boundNames_;
-  std::vector<size_t> scopeStarts_;
+  NameStack boundNames_;
+  int openScopes_ = 0;
   bool globalsStale_ = false;
   RtErrorRef breakOut_, continueOut_, returnOut_;
 
@@ -243,10 +261,10 @@ class State {
     if (!globalsStale_ && s.kind != NameSlot::Kind::Env) {
       if (s.global) {
         *s.global = std::move(v);
-      } else if (!scopeStarts_.empty()) {
+      } else if (openScopes_) {
         s.value = std::move(v);
         s.bound = true;
-        boundNames_.push_back(id);
+        boundNames_.push(id);
       } else {
         setBinding(id, std::move(v));
       }
@@ -257,7 +275,7 @@ class State {
 }
 
 bool State::bindMark(NameId id, const ValueRef& mark) {
-  if (id < slotCount_ && !globalsStale_ && !scopeStarts_.empty()) {
+  if (id < slotCount_ && !globalsStale_ && openScopes_) {
     NameSlot& s = slots_[id];
     if (s.bound || !s.global) {
       Set(id, mark);
