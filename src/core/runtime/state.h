@@ -277,10 +277,13 @@ class State {
 bool State::bindMark(NameId id, const ValueRef& mark) {
   if (id < slotCount_ && !globalsStale_ && openScopes_) {
     NameSlot& s = slots_[id];
-    if (s.bound || !s.global) {
-      Set(id, mark);
-      return true;
+    if (!s.bound) {
+      if (s.global) return false;
+      s.bound = true;
+      boundNames_.push(id);
     }
+    s.value = mark;
+    return true;
   }
   if (!bindsInCallScope(id)) return false;
   Set(id, mark);
