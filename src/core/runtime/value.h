@@ -101,6 +101,13 @@ class Value : public RefCounted, public Pooled<Value> {
   int64_t ToOctal() const;
 
   std::string ToString() const;
+  // The ToString text without copying a string's: a view of the string's own text, or of
+  // `held`, which receives the text of a list, map or table.
+  std::string_view textView(std::string& held) const {
+    if (IsString()) return text();
+    held = ToString();
+    return held;
+  }
   std::string Repr() const;
   std::string repr_elem() const;
   bool Equals(const Value& other) const;
