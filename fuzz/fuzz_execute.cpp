@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/runtime/eval.h"
+#include "core/runtime/code.h"
 #include "core/runtime/rterror.h"
 #include "core/runtime/state.h"
 #include "core/utf8.h"

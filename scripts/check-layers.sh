@@ -15,10 +15,6 @@ cd "$src" || exit 2
 
 host='#include <(unistd\.h|fcntl\.h|termios\.h|poll\.h|pwd\.h|dirent\.h|spawn\.h|signal\.h|csignal|time\.h|sys/[^>]*|windows\.h|readline/[^>]*)>'
 
-# The tree's nodes cache resolved names and constant values; the node's destructor is compiled
-# where those types are complete.
-exempt='^core/ast/node\.cpp:.*"core/runtime/(call|value)\.h"$'
-
 violations=$(
   for f in $(find core platform cmd -name '*.h' -o -name '*.cpp' | sort); do
     case $f in
@@ -33,7 +29,7 @@ violations=$(
       platform/*) forbidden='"(core/(ast|parser|runtime)|cmd|platform/(posix|win32))/' ;;
       cmd/*) forbidden='"platform/(posix|win32)/' ;;
     esac
-    grep -HnE "#include $forbidden" "$f" | grep -vE "$exempt" |
+    grep -HnE "#include $forbidden" "$f" |
       sed 's/$/   (include from a higher layer)/'
   done
 )

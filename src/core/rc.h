@@ -63,7 +63,7 @@ class Ref {
  private:
   // Dropping a reference is inlined everywhere; freeing the object is not, so that what the
   // compiler inlines around a reference does not depend on how big a destructor is.
-  void release() {
+  [[gnu::always_inline]] void release() {
     if (p_ && p_->dropRef()) destroy(p_);
     p_ = nullptr;
   }

@@ -1,5 +1,8 @@
 #include "core/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace mora {
 
 char32_t decodeUtf8At(std::string_view text, size_t i, size_t& len) {
@@ -84,8 +87,22 @@ std::string sanitizeUtf8(std::string_view text) {
 }
 
 size_t countCodePoints(std::string_view text) {
-  size_t n = 0;
-  for (size_t i = 0, len; i < text.size(); i += len, ++n) decodeUtf8At(text, i, len);
+  // An ASCII byte is always a code point of its own, never part of another: runs of them are
+  // counted eight at a time, single ones without decoding.
+  constexpr uint64_t kHighBits = 0x8080808080808080;
+  size_t n = 0, i = 0;
+  while (i < text.size()) {
+    uint64_t eight;
+    if (i + 8 <= text.size() && (std::memcpy(&eight, text.data() + i, 8), !(eight & kHighBits))) {
+      i += 8;
+      n += 8;
+      continue;
+    }
+    size_t len = 1;
+    if (static_cast<unsigned char>(text[i]) >= 0x80) decodeUtf8At(text, i, len);
+    i += len;
+    ++n;
+  }
   return n;
 }
 

@@ -75,7 +75,8 @@ TEST(CommandsDoc, NamesEveryCommandWithItsAliasesMinimumAndExample) {
   ASSERT_TRUE(in) << "cannot read " << kReferencePath;
   const std::map<std::string, DocEntry> entries = readEntries(in);
 
-  for (const std::string& name : builtinNames()) {
+  for (const std::string_view view : builtinNames()) {
+    const std::string name(view);
     if (!entries.count(name)) ADD_FAILURE() << "command " << name << " is not documented";
   }
   std::set<std::string> documentedAliases;
@@ -101,7 +102,8 @@ TEST(CommandsDoc, NamesEveryCommandWithItsAliasesMinimumAndExample) {
       }
     }
   }
-  for (const std::string& alias : builtinAliasNames()) {
+  for (const std::string_view view : builtinAliasNames()) {
+    const std::string alias(view);
     if (!documentedAliases.count(alias)) {
       ADD_FAILURE() << "alias " << alias << " of " << findBuiltin(alias)->name
                     << " is not documented";
@@ -121,7 +123,8 @@ TEST(CommandsDoc, EmbeddedReferenceIsTheDocument) {
 // Every registered command has an entry Get-Help can show, holding its example.
 TEST(CommandsDoc, HelpShowsEveryCommandsEntry) {
   registerBuiltins();
-  for (const std::string& name : builtinNames()) {
+  for (const std::string_view view : builtinNames()) {
+    const std::string name(view);
     const std::optional<std::string> entry = commandHelp(name);
     ASSERT_TRUE(entry) << name;
     EXPECT_TRUE(entry->starts_with(name + "\nAliases: ")) << *entry;

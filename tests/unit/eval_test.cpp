@@ -1,4 +1,4 @@
-#include "core/runtime/eval.h"
+#include "core/runtime/code.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@ namespace {
 TEST(Registry, HoldsEveryCommandAndAliasOnce) {
   auto st = NewState();
   std::set<std::string> all;
-  for (const std::string& n : builtinNames()) all.insert(n);
-  for (const std::string& a : builtinAliasNames()) all.insert(a);
+  for (const std::string_view n : builtinNames()) all.emplace(n);
+  for (const std::string_view a : builtinAliasNames()) all.emplace(a);
   EXPECT_EQ(builtinNames().size(), 113u);
   EXPECT_EQ(builtinAliasNames().size(), 109u);
   EXPECT_EQ(all.size(), 113u + 109u);

@@ -1,11 +1,6 @@
 #include "core/ast/node.h"
 
-#include "core/runtime/call.h"
-#include "core/runtime/value.h"
-
 namespace mora {
-
-Node::Node(NodeTag tag) : Tag(tag) {}
 
 Node::~Node() {
   // A chain of operators nests in its left operands as deep as it is long: the nodes this one

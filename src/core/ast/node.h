@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,9 +10,6 @@
 #include "core/rc.h"
 
 namespace mora {
-
-class Value;
-class ResolvedName;
 
 // Every node kind, in number order, with its name.
 #define MORA_NODE_KINDS(X) \
@@ -72,15 +68,8 @@ struct Node : RefCounted {
   // earlier one when the parser stores it, so names are unique. A flag has no value node.
   std::vector<std::pair<std::string, NodeRef>> M;
   bool F = false;
-  // A word or string literal's value, made on its first evaluation and handed out by every
-  // later one: string texts never change, so one value serves them all and the text is
-  // neither copied nor read as a number again.
-  mutable Ref<Value> literal;
-  // A call node's command as last resolved, kept until definitions or aliases change.
-  mutable std::unique_ptr<ResolvedName> resolved;
 
-  // Out of line because Value is complete only where values are known.
-  explicit Node(NodeTag tag);
+  explicit Node(NodeTag tag) : Tag(tag) {}
   ~Node();
 };
 
@@ -88,7 +77,6 @@ struct Node : RefCounted {
 struct Definition : RefCounted {
   std::string Name;
   std::vector<std::string> Params;
-  std::vector<NameId> ParamIds;  // the same names, interned
   NodeRef Body;
 };
 

@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "core/runtime/builtins/registry.h"
-#include "core/runtime/eval.h"
+#include "core/runtime/code.h"
 #include "core/runtime/external.h"
 #include "core/runtime/fast_paths.h"
 #include "core/runtime/state.h"
@@ -21,31 +21,6 @@ DepthGuard::DepthGuard(State& st) : st_(st) {
 }
 
 DepthGuard::~DepthGuard() { --st_.depth; }
-
-PreparedCall prepare_call(State& st, const Node& n) {
-  PreparedCall pc;
-  pc.statement = n.F;
-  pc.args = st.takeArgVector();
-  pc.args.reserve(n.L.size());
-  for (const NodeRef& arg : n.L) {
-    if (arg->Tag != NodeTag::Spread) {
-      pc.args.push_back(walkOperand(st, *arg));
-      continue;
-    }
-    ValueRef v = walk(st, *arg->A);
-    if (v->IsList()) {
-      for (const ValueRef& item : v->items()) pc.args.push_back(item);
-    } else if (v->IsMap()) {
-      for (const auto& [k, item] : v->entries()) pc.params.set(k, item);
-    } else {
-      st.fail("this value is not expandable");
-    }
-  }
-  for (const auto& [name, valueNode] : n.M) {
-    pc.params.set(name, valueNode ? walk(st, *valueNode) : nullptr);
-  }
-  return pc;
-}
 
 namespace {
 
@@ -62,34 +37,29 @@ const ImplicitNames& implicitNames() {
   return names;
 }
 
-ValueRef callDefinition(State& st, const ValueRef& targetValue, const Definition& def, Args args,
-                        const Params& params) {
-  if (args.size() < def.Params.size()) {
-    st.fail(fmt::format("{}: expected at least {} argument(s), got {}", def.Name,
-                        def.Params.size(), args.size()));
+ValueRef callDefinition(State& st, const UserDefinition& def, Args args, const Params& params) {
+  const std::vector<NameId>& declared = def.code->params();
+  if (args.size() < declared.size()) {
+    st.fail(fmt::format("{}: expected at least {} argument(s), got {}", def.source.Name,
+                        declared.size(), args.size()));
   }
   DepthGuard depth(st);
-  CallFrame frame(st, def.Name, true);
+  CallFrame frame(st, def.source.Name);
+  ScopeFrame scope(st);  // closed before the name leaves the call stack
   const ImplicitNames& names = implicitNames();
-  st.Set(names.me, targetValue);
+  st.Set(names.me, def.nameValue);
   // The bindings after $args read the arguments as bound, before the body can change them.
   const Args& given = st.bindArgs(std::move(args));
   st.Set(names.argc, NewInteger(static_cast<int64_t>(given.size())));
   if (given.size() >= 2) st.Set(names.that, given[1]);
   if (!given.empty()) st.Set(names.it, given[0]);
   st.bindParams(params);
-  for (size_t i = 0; i < def.ParamIds.size(); ++i) st.Set(def.ParamIds[i], given[i]);
+  for (size_t i = 0; i < declared.size(); ++i) st.Set(declared[i], given[i]);
 
-  // The body is shared with the definition, which a redefinition may drop while it runs.
-  const NodeRef body = def.Body;
-  ValueRef v = walkGuarded(st, *body);
-  if (v) return v;
-  if (st.jump == State::Jump::Return) {
-    st.jump = State::Jump::None;
-    return std::move(st.jumpValue);
-  }
-  // break and continue leave the call to end the caller's innermost loop.
-  if (st.jump != State::Jump::None) st.panic(st.takeJumpAsError());
+  if (ValueRef v = walkGuarded(st, def.code->body())) return v;
+  if (st.outcome().Tag == RtErrorTag::ReturnOut) return std::move(st.takeOutcome()->Val);
+  // Failures go on with this definition's name in front; break and continue leave the call
+  // to end the caller's innermost loop.
   st.repanic();
   return st.EmptyString;
 }
@@ -103,7 +73,6 @@ CallTarget resolve(State& st, const std::string& name) {
   auto def = st.defs.find(t.name);
   if (def != st.defs.end()) {
     t.def = def->second.get();
-    t.nameValue = Value::newString(t.name);  // string values never change, so calls share it
   } else {
     t.builtin = findBuiltin(t.name);
   }
@@ -132,14 +101,13 @@ ValueRef callTarget(State& st, const CallTarget& target, ArgVector&& args, const
                     bool statement) {
   if (target.def) {
     // Held here: a redefinition while the body runs may drop the target's references.
-    const DefinitionRef keep(target.def);
-    const ValueRef nameValue = target.nameValue;
+    const UserDefinitionRef keep(target.def);
     if constexpr (std::is_same_v<ArgVector, Args>) {
-      return callDefinition(st, nameValue, *keep, std::move(args), params);
+      return callDefinition(st, *keep, std::move(args), params);
     } else {
       Args copy = st.takeArgVector();
       copy.assign(args.begin(), args.end());
-      return callDefinition(st, nameValue, *keep, std::move(copy), params);
+      return callDefinition(st, *keep, std::move(copy), params);
     }
   }
   if (const Builtin* b = target.builtin) {
@@ -158,13 +126,6 @@ ValueRef call(State& st, const CallTarget& target, const Args& args, const Param
 ValueRef call(State& st, const CallTarget& target, Args&& args, const Params& params,
               bool statement) {
   return callTarget(st, target, std::move(args), params, statement);
-}
-
-ValueRef callNode(State& st, const Node& n, Args&& args, const Params& params, bool statement) {
-  if (!n.resolved) n.resolved = std::make_unique<ResolvedName>();
-  ValueRef result = call(st, n.resolved->get(st, n.T->utf8()), std::move(args), params, statement);
-  st.recycle(std::move(args));  // still here unless a definition took it
-  return result;
 }
 
 }  // namespace mora

@@ -23,17 +23,6 @@ constexpr int kMaxCallDepth = 2000;
 constexpr int kMaxCallDepth = 10000;
 #endif
 
-// The evaluated arguments of a call node; the name is the node's own (see callNode).
-struct PreparedCall {
-  Args args;
-  Params params;
-  bool statement = false;  // the call is a whole statement: external programs use the console
-};
-
-// Evaluates a call node's positional arguments (spreading lists and maps) and then its named
-// parameters.
-PreparedCall prepare_call(State& st, const Node& callNode);
-
 // What a command name resolves to: a user definition, else a built-in command, else (neither
 // set) an external program; `name` is the name after run-time alias resolution. The
 // definition is not owned: State::defs holds it for as long as the names generation the
@@ -41,8 +30,7 @@ PreparedCall prepare_call(State& st, const Node& callNode);
 // body holds that node.
 struct CallTarget {
   std::string name;
-  Definition* def = nullptr;
-  ValueRef nameValue;  // for a definition: the name as the value its calls bind to $me
+  UserDefinition* def = nullptr;
   const Builtin* builtin = nullptr;
 };
 
@@ -51,7 +39,7 @@ struct CallTarget {
 CallTarget resolve(State& st, const std::string& name);
 
 // What one command name resolves to, for a place that calls the same name again and again
-// (a call node, a comparator); resolved afresh only once definitions or aliases changed.
+// (a call site, a comparator); resolved afresh only once definitions or aliases changed.
 class ResolvedName {
  public:
   const CallTarget& get(State& st, const std::string& name);
@@ -71,11 +59,6 @@ ValueRef call(State& st, const CallTarget& target, const Args& args, const Param
 // The same for a caller that gives up its arguments: a definition keeps them as its $args.
 ValueRef call(State& st, const CallTarget& target, Args&& args, const Params& params,
               bool statement);
-// Runs a call node's command with already evaluated arguments, resolving its name through
-// the node's own ResolvedName.
-ValueRef callNode(State& st, const Node& callNode, Args&& args, const Params& params,
-                  bool statement);
-
 // Counts one level of nesting (a definition call or a loaded file) for as long as it lives.
 class DepthGuard {
  public:
@@ -88,31 +71,37 @@ class DepthGuard {
   State& st_;
 };
 
-// Keeps a command's name on the call stack, and a definition's scope on the scope stack, for
-// exactly as long as the call runs, however it ends.
+// Keeps a command's name on the call stack for exactly as long as the call runs, however it
+// ends.
 class CallFrame {
  public:
-  CallFrame(State& st, std::string_view name, bool withScope) : st_(st), scope_(withScope) {
-    st_.push_call(name);
-    if (scope_) st_.descend();
-  }
-  ~CallFrame() {
-    if (scope_) st_.ascend();
-    st_.pop_call();
-  }
+  CallFrame(State& st, std::string_view name) : st_(st) { st_.push_call(name); }
+  ~CallFrame() { st_.pop_call(); }
   CallFrame(const CallFrame&) = delete;
   CallFrame& operator=(const CallFrame&) = delete;
 
  private:
   State& st_;
-  bool scope_;
+};
+
+// Keeps a definition call's scope open for exactly as long as the call runs, however it ends.
+class ScopeFrame {
+ public:
+  explicit ScopeFrame(State& st) : st_(st), start_(st.descend()) {}
+  ~ScopeFrame() { st_.ascend(start_); }
+  ScopeFrame(const ScopeFrame&) = delete;
+  ScopeFrame& operator=(const ScopeFrame&) = delete;
+
+ private:
+  State& st_;
+  size_t start_;
 };
 
 // Runs `body` as the built-in command `name` runs: its name on the call stack while it runs,
 // and a failure raised before any name was known (RtError::awaitsName) named after it.
 template <class Body>
 auto runAsCommand(State& st, std::string_view name, Body&& body) {
-  CallFrame frame(st, name, false);
+  CallFrame frame(st, name);
   try {
     return body();
   } catch (RtThrow& t) {

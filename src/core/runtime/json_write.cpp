@@ -73,6 +73,23 @@ std::string ecmaNumberText(double x) {
   return out;
 }
 
+// The ECMAScript text of a finite number, appended. Below 1e15 to_chars's shortest text is
+// that text wherever to_chars chose plain notation: there both are the shortest round-trip
+// digits (plain notation writes the whole integer part, whose digits a double below 2^53 needs
+// all of), ECMAScript writes every number of at least 1e-6 plainly, and to_chars writes no
+// number below 1e-6 plainly (its exponent form is always shorter there).
+void appendEcmaNumber(std::string& out, double x) {
+  if (x != 0 && std::fabs(x) < 1e15) {
+    char buf[64];
+    const std::string_view text(buf, std::to_chars(buf, buf + sizeof buf, x).ptr - buf);
+    if (text.find('e') == std::string_view::npos) {
+      out += text;
+      return;
+    }
+  }
+  out += ecmaNumberText(x);
+}
+
 void appendHexEscape(std::string& out, char32_t cp) {
   static const char hex[] = "0123456789abcdef";
   out += "\\u";
@@ -192,7 +209,7 @@ class Writer {
     }
     const double x = v.ToNumber();
     if (!std::isfinite(x)) return fail("json: unsupported value: " + formatNumber(x));
-    out_ += ecmaNumberText(x);
+    appendEcmaNumber(out_, x);
     return true;
   }
 

@@ -8,7 +8,7 @@
 
 #include "core/parser/parser.h"
 #include "core/runtime/builtins/registry.h"
-#include "core/runtime/eval.h"
+#include "core/runtime/code.h"
 #include "core/runtime/formatters.h"
 #include "core/runtime/json.h"
 #include "core/runtime/prelude.h"
@@ -39,6 +39,8 @@ State::State()
   lastInput = EmptyString;
   argsMark_ = Value::newString("");
   paramsMark_ = Value::newString("");
+  breakOut_ = make<RtError>(RtErrorTag::BreakOut, "");
+  continueOut_ = make<RtError>(RtErrorTag::ContinueOut, "");
 }
 
 std::unique_ptr<State> NewState() {
@@ -151,7 +153,7 @@ ValueRef State::resolveMark(NameId id, ValueRef v) {
 bool State::bindsInCallScope(NameId id) {
   const bool tracked = globalsTracked();
   if (slot(id).bound) return true;
-  if (scopeStarts_.empty()) return false;
+  if (!openScopes_) return false;
   if (tracked) return !slot(id).global;
   return globals->entries.find(nameText(id)) == globals->entries.end();
 }
@@ -187,12 +189,12 @@ void State::setBinding(NameId id, ValueRef v) {
   }
   if (global) {
     *global = std::move(v);
-  } else if (scopeStarts_.empty()) {
+  } else if (!openScopes_) {
     setGlobal(name, std::move(v));
   } else {
     s.value = std::move(v);
     s.bound = true;
-    boundNames_.push_back(id);
+    boundNames_.push(id);
   }
 }
 
@@ -223,14 +225,10 @@ ExecResult State::Execute(std::u32string_view source) {
   return failingOutOfMemory([&]() -> ExecResult {
     ParseResult parsed = Parse(source);
     if (!parsed.block) return {nullptr, make<RtError>(RtErrorTag::Plain, parsed.error.msg)};
+    const CodePtr code = compile(*parsed.block);
     const size_t pending = errStack.size();
-    ValueRef v = walkGuarded(*this, *parsed.block);
-    if (jump != Jump::None) return {nullptr, takeJumpAsError()};
-    if (errStack.size() > pending) {
-      RtErrorRef err = std::move(errStack.back());
-      errStack.pop_back();
-      return {nullptr, err};
-    }
+    ValueRef v = walkGuarded(*this, *code);
+    if (errStack.size() > pending) return {nullptr, takeOutcome()};
     return {v ? v : EmptyString, nullptr};
   });
 }
@@ -300,17 +298,16 @@ bool State::pop_continue() {
   return true;
 }
 
-RtErrorRef State::takeJumpAsError() {
-  static constexpr RtErrorTag kinds[] = {RtErrorTag::Plain, RtErrorTag::BreakOut,
-                                         RtErrorTag::ContinueOut, RtErrorTag::ReturnOut};
-  auto err = make<RtError>(kinds[static_cast<int>(jump)], "", std::move(jumpValue));
-  jump = Jump::None;
-  jumpValue = nullptr;
-  return err;
+void State::pushReturn(ValueRef v) {
+  if (!returnOut_ || returnOut_->refCount() > 1) {
+    returnOut_ = make<RtError>(RtErrorTag::ReturnOut, "");
+  }
+  returnOut_->Val = std::move(v);
+  errStack.push_back(returnOut_);
 }
 
-void State::define(DefinitionRef def) {
-  std::string name = def->Name;
+void State::define(UserDefinitionRef def) {
+  std::string name = def->source.Name;
   defs[std::move(name)] = std::move(def);
   namesGeneration = newNamesGeneration();
 }
@@ -320,18 +317,27 @@ void State::defineAlias(std::string alias, std::string target) {
   namesGeneration = newNamesGeneration();
 }
 
-void State::descend() { scopeStarts_.push_back(boundNames_.size()); }
-
-void State::ascend() {
-  const size_t start = scopeStarts_.back();
+void State::ascend(size_t start) {
   for (size_t i = start; i < boundNames_.size(); ++i) {
     NameSlot& s = slots_[boundNames_[i]];
-    if (s.value == argsMark_) pendingArgs_.clear();
     s.value = nullptr;
     s.bound = false;
   }
-  boundNames_.resize(start);
-  scopeStarts_.pop_back();
+  boundNames_.shrink(start);
+  --openScopes_;
+  // The arguments a mark of $args stands for go once no binding holds the mark.
+  if (argsName_ >= slotCount_ || !slots_[argsName_].bound ||
+      slots_[argsName_].value != argsMark_) {
+    pendingArgs_.clear();
+  }
+}
+
+void State::NameStack::grow() {
+  const size_t capacity = capacity_ ? 2 * capacity_ : 64;
+  auto names = std::make_unique<NameId[]>(capacity);
+  std::copy(names_.get(), names_.get() + size_, names.get());
+  names_ = std::move(names);
+  capacity_ = capacity;
 }
 
 std::string State::def_name() { return fmt::format("@anondef|{}@", lambdaN++); }

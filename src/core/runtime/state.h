@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ast/node.h"
+#include "core/runtime/definition.h"
 #include "core/runtime/params.h"
 #include "core/runtime/rterror.h"
 #include "core/runtime/value.h"
@@ -30,7 +31,7 @@ class State {
   MapRef globals;
   // Changed only through define, like synonyms through defineAlias, so that namesGeneration
   // moves with every change.
-  std::unordered_map<std::string, DefinitionRef> defs;
+  std::unordered_map<std::string, UserDefinitionRef> defs;
   std::vector<RtErrorRef> errStack;
   // The names of the commands running, innermost last. The texts are a built-in command's
   // own name or a definition's, which its call keeps alive while it runs.
@@ -42,7 +43,7 @@ class State {
   ValueRef lastInput;
 
   // Stores a definition under its name, replacing any earlier one.
-  void define(DefinitionRef def);
+  void define(UserDefinitionRef def);
   // Makes `alias` a run-time alias of `target`.
   void defineAlias(std::string alias, std::string target);
   // Changes with every change of defs and synonyms, to a number no state of the process has
@@ -53,6 +54,9 @@ class State {
   // Variable lookup by the dynamic rule, with the special names G, _, ~ and env:NAME.
   ValueRef Get(std::string_view name);
   inline ValueRef Get(NameId name);
+  // The value Get gives, without taking a reference, where the common cases of Get find it;
+  // null where they do not (take Get then). Valid until the next change of a variable.
+  inline const ValueRef* peek(NameId name) const;
   // Rebinds the nearest binding or binds in the innermost scope; env:NAME sets the environment.
   void Set(std::string_view name, ValueRef v);
   inline void Set(NameId name, ValueRef v);
@@ -85,9 +89,12 @@ class State {
   bool pop_break();
   bool pop_continue();
 
-  // Opens and closes the scope of one definition call.
-  void descend();
-  void ascend();
+  // Opens the scope of one definition call, giving what closing it needs, and closes it.
+  size_t descend() {
+    ++openScopes_;
+    return boundNames_.size();
+  }
+  void ascend(size_t start);
   void push_call(std::string_view name) { callStack.push_back(name); }
   void pop_call() { callStack.pop_back(); }
   std::string def_name();
@@ -98,15 +105,23 @@ class State {
   // The display form: formatter applied, lists and maps as indented JSON, else Repr.
   std::string Pretty(const ValueRef& v);
 
-  // A break, continue or return statement that is unwinding the blocks around it. Statements
-  // signal these jumps through this field instead of throwing, which keeps loops and calls
-  // cheap; a jump that must cross an expression (a definition body that breaks out of the
-  // caller's loop) is turned into the runtime error of its kind where it leaves the call.
-  enum class Jump : uint8_t { None, Break, Continue, Return };
-  Jump jump = Jump::None;
-  ValueRef jumpValue;  // the value of a pending return
-  // Clears the pending jump and gives the runtime error it stands for.
-  RtErrorRef takeJumpAsError();
+  // Outcomes of statements that leave the normal flow travel as runtime errors on errStack,
+  // from where the nearest guard reads them: break, continue and return are put there by
+  // their statements, failures by the guard that caught them. One record serves every break
+  // and every continue; a return's record is used again once nothing else holds it.
+  void pushBreak() { errStack.push_back(breakOut_); }
+  void pushContinue() { errStack.push_back(continueOut_); }
+  void pushReturn(ValueRef v);
+  // The outcome the nearest guard reads.
+  RtError& outcome() const { return *errStack.back(); }
+  RtErrorRef takeOutcome() {
+    RtErrorRef err = std::move(errStack.back());
+    errStack.pop_back();
+    return err;
+  }
+  // The outcome leaves a loop for the next guard: a failure takes the running command's name
+  // once more, as when it is raised again.
+  void passOutcome() { addPrefix(outcome()); }
 
   // The argument vector of the operator commands (see evalOperator), kept to be reused.
   Args operatorArgs;
@@ -172,11 +187,27 @@ class State {
   // instead of searching every open scope (deep recursion would make that quadratic). The
   // names bound by the open scopes are kept in one stack, each scope remembering where its own
   // begin, so that closing a scope drops exactly its bindings.
+  class NameStack {
+   public:
+    size_t size() const { return size_; }
+    NameId operator[](size_t i) const { return names_[i]; }
+    void push(NameId id) {
+      if (size_ == capacity_) grow();
+      names_[size_++] = id;
+    }
+    void shrink(size_t size) { size_ = size; }
+
+   private:
+    void grow();
+    std::unique_ptr<NameId[]> names_;
+    size_t size_ = 0, capacity_ = 0;
+  };
   std::vector<NameSlot> slots_;
   NameId slotCount_ = 0;  // slots_.size(), kept for the inline checks
-  std::vector<NameId> boundNames_;
-  std::vector<size_t> scopeStarts_;
+  NameStack boundNames_;
+  int openScopes_ = 0;
   bool globalsStale_ = false;
+  RtErrorRef breakOut_, continueOut_, returnOut_;
 
   // Whether Set of the name now binds in a call scope (not in the global one).
   bool bindsInCallScope(NameId id);
@@ -208,6 +239,17 @@ class State {
   return getBound(id);
 }
 
+[[gnu::always_inline]] inline const ValueRef* State::peek(NameId id) const {
+  if (id < slotCount_) {
+    const NameSlot& s = slots_[id];
+    if (s.kind == NameSlot::Kind::Ordinary) {
+      if (s.bound) return s.value ? &s.value : &EmptyString;
+      if (!globalsStale_) return s.global && *s.global ? s.global : &EmptyString;
+    }
+  }
+  return nullptr;
+}
+
 [[gnu::always_inline]] inline void State::Set(NameId id, ValueRef v) {
   if (id < slotCount_) {
     NameSlot& s = slots_[id];
@@ -219,10 +261,10 @@ class State {
     if (!globalsStale_ && s.kind != NameSlot::Kind::Env) {
       if (s.global) {
         *s.global = std::move(v);
-      } else if (!scopeStarts_.empty()) {
+      } else if (openScopes_) {
         s.value = std::move(v);
         s.bound = true;
-        boundNames_.push_back(id);
+        boundNames_.push(id);
       } else {
         setBinding(id, std::move(v));
       }
@@ -233,12 +275,15 @@ class State {
 }
 
 bool State::bindMark(NameId id, const ValueRef& mark) {
-  if (id < slotCount_ && !globalsStale_ && !scopeStarts_.empty()) {
+  if (id < slotCount_ && !globalsStale_ && openScopes_) {
     NameSlot& s = slots_[id];
-    if (s.bound || !s.global) {
-      Set(id, mark);
-      return true;
+    if (!s.bound) {
+      if (s.global) return false;
+      s.bound = true;
+      boundNames_.push(id);
     }
+    s.value = mark;
+    return true;
   }
   if (!bindsInCallScope(id)) return false;
   Set(id, mark);

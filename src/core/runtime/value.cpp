@@ -28,6 +28,7 @@ int formatterIndex(std::string_view name) {
 }
 
 enum class NumberState : uint8_t { Unknown = 0, Number = 1, NotNumber = 2 };
+static_assert(static_cast<uint8_t>(NumberState::Number) == 1, "kKnownNumber is Number");
 
 // Compares two values pair by pair, keeping the pairs of lists, maps and tables it is inside
 // of on a stack of its own, so nesting of any depth costs no call stack. Only the first
@@ -227,7 +228,7 @@ void Value::SetFormatter(std::string_view name) {
   formatter_ = static_cast<uint8_t>(index < 0 ? 0 : index);
 }
 
-bool Value::IsEmpty() const {
+bool Value::containerEmpty() const {
   switch (tag()) {
     case ValueTag::String: return text().empty();
     case ValueTag::List: return items().empty();
@@ -250,7 +251,7 @@ bool Value::IsNumeric() const {
   return numberState_ == static_cast<uint8_t>(NumberState::Number);
 }
 
-double Value::ToNumber() const {
+double Value::readNumber() const {
   return IsNumeric() ? aux_.number : std::numeric_limits<double>::quiet_NaN();
 }
 
@@ -283,6 +284,13 @@ void Value::knowNumber(double x) const {
   numberState_ = static_cast<uint8_t>(NumberState::Number);
 }
 
+void Value::writeNumberText() const {
+  char buf[24];  // at most 16 characters: a sign and 15 digits
+  const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(aux_.number)).ptr;
+  textSize_ = static_cast<uint8_t>(end - buf);
+  std::memcpy(body_.small, buf, kSmallText);
+}
+
 ValueRef NewNumber(double x) {
   if (isPlainInteger(x)) return NewInteger(static_cast<int64_t>(x));
   ValueRef v = Value::newString(formatNumber(x));
@@ -299,9 +307,15 @@ ValueRef NewInteger(int64_t n) {
   const bool small = n >= kLowest && n <= kHighest;
   ValueRef* const place = small ? &shared[n - kLowest] : nullptr;
   if (place && *place) return *place;
-  char buf[24];
-  const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
-  ValueRef v = Value::newString(std::string_view(buf, static_cast<size_t>(end - buf)));
+  ValueRef v;
+  if (n > -Value::kLazyTextLimit && n < Value::kLazyTextLimit) {
+    v = make<Value>(std::string_view());
+    v->textSize_ = Value::kNumberText;
+  } else {
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
+    v = Value::newString(std::string_view(buf, static_cast<size_t>(end - buf)));
+  }
   constexpr int64_t kExact = int64_t{1} << 53;  // integers a double holds exactly
   if (n > -kExact && n < kExact) v->knowNumber(static_cast<double>(n));
   if (place) *place = v;

@@ -70,8 +70,11 @@ class Value : public RefCounted, public Pooled<Value> {
 
   // Payload access; each requires the matching kind. String texts never change.
   std::string_view text() const {
-    return textSize_ == kLargeText ? std::string_view(*body_.large)
-                                   : std::string_view(body_.small, textSize_);
+    if (textSize_ >= kNumberText) [[unlikely]] {
+      if (textSize_ == kLargeText) return *body_.large;
+      writeNumberText();
+    }
+    return std::string_view(body_.small, textSize_);
   }
   std::vector<ValueRef>& items() const { return static_cast<ListObj*>(body_.box.obj)->items; }
   MapObj& map() const { return *static_cast<MapObj*>(body_.box.obj); }
@@ -86,18 +89,25 @@ class Value : public RefCounted, public Pooled<Value> {
   std::string_view formatter() const;
   void SetFormatter(std::string_view name);
 
-  bool IsEmpty() const;
+  bool IsEmpty() const { return IsString() ? textSize_ == 0 : containerEmpty(); }
   bool IsTruthy() const { return !IsEmpty(); }
   bool IsNumeric() const;
 
   // ToString text read as a number; NaN when it is not one (and for lists, maps, tables).
-  double ToNumber() const;
+  double ToNumber() const { return numberState_ == kKnownNumber ? aux_.number : readNumber(); }
   // ToNumber truncated toward zero; NaN, infinities and out-of-range give INT64_MIN.
   int64_t ToInteger() const;
   // The text read as a signed base-8 integer; anything else (or out of range) gives 0.
   int64_t ToOctal() const;
 
   std::string ToString() const;
+  // The ToString text without copying a string's: a view of the string's own text, or of
+  // `held`, which receives the text of a list, map or table.
+  std::string_view textView(std::string& held) const {
+    if (IsString()) return text();
+    held = ToString();
+    return held;
+  }
   std::string Repr() const;
   std::string repr_elem() const;
   bool Equals(const Value& other) const;
@@ -106,6 +116,11 @@ class Value : public RefCounted, public Pooled<Value> {
   friend class Collector;
   static constexpr uint8_t kSmallText = 16;
   static constexpr uint8_t kLargeText = 0xFF;
+  // The text is the decimal text of the known number, an integer of at most 15 digits, written
+  // when it is first read: arithmetic whose results are only computed with or compared as
+  // numbers never writes them.
+  static constexpr uint8_t kNumberText = 0xFE;
+  static constexpr int64_t kLazyTextLimit = 1000000000000000;  // 10^15
 
   explicit Value(std::string_view text);
   explicit Value(std::string&& text);
@@ -115,7 +130,12 @@ class Value : public RefCounted, public Pooled<Value> {
   friend ValueRef NewNumber(double x);
   friend ValueRef NewInteger(int64_t n);
 
+  static constexpr uint8_t kKnownNumber = 1;  // numberState_ of a string read as a number
+
+  bool containerEmpty() const;
+  double readNumber() const;
   void cacheNumber() const;
+  void writeNumberText() const;
   void knowNumber(double x) const;
   template <class Text>
   void storeText(Text&& text);
@@ -123,8 +143,10 @@ class Value : public RefCounted, public Pooled<Value> {
   ValueTag tag_;
   uint8_t formatter_ = 0;            // index into the formatter names; 0 for none
   mutable uint8_t numberState_ = 0;  // strings: 0 unknown, 1 a number, 2 not a number
-  uint8_t textSize_ = 0;             // strings: the inline length, or kLargeText
-  union Body {
+  // strings: the inline length, kLargeText or kNumberText; with the body, written once when
+  // a number's text is first read
+  mutable uint8_t textSize_ = 0;
+  mutable union Body {
     char small[kSmallText];
     std::string* large;
     struct {

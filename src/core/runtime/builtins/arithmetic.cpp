@@ -1,6 +1,7 @@
 // Arithmetic, comparison and logic: the commands behind the infix operators.
 #include <cmath>
 
+#include "core/runtime/builtins/common.h"
 #include "core/runtime/builtins/families.h"
 #include "core/runtime/state.h"
 
@@ -52,13 +53,12 @@ struct Remainder {
 };
 
 ValueRef cmdConcat(State& st, const Args& args, const Params&) {
-  std::string joined;
-  for (const ValueRef& a : args) joined += a->ToString();
+  std::string joined = joinTexts(args, "");
   return joined.empty() ? st.EmptyString : Value::newString(std::move(joined));
 }
 ValueRef concatPair(State& st, const ValueRef& a, const ValueRef& b) {
-  std::string joined = a->ToString();
-  joined += b->ToString();
+  const ValueRef pair[] = {a, b};
+  std::string joined = joinTexts(pair, "");
   return joined.empty() ? st.EmptyString : Value::newString(std::move(joined));
 }
 

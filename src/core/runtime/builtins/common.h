@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "core/runtime/params.h"
 #include "core/runtime/value.h"
@@ -16,6 +19,24 @@ inline std::optional<int64_t> resolveIndex(int64_t index, int64_t length) {
   if (index < 0) index += length;
   if (index < 0 || index >= length) return std::nullopt;
   return index;
+}
+
+// The ToString texts of the values with `sep` between them, each text copied once, straight
+// into the result.
+inline std::string joinTexts(std::span<const ValueRef> values, std::string_view sep) {
+  size_t size = 0;
+  for (const ValueRef& v : values) size += v->IsString() ? v->text().size() + sep.size() : 0;
+  std::string out;
+  out.reserve(size);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += sep;
+    if (values[i]->IsString()) {
+      out += values[i]->text();
+    } else {
+      out += values[i]->ToString();
+    }
+  }
+  return out;
 }
 
 // Numbers "cut toward zero to a signed 64-bit integer" read exactly as ToInteger does.

@@ -13,10 +13,11 @@
 namespace mora {
 namespace {
 
+// Keyed by the static texts of the registration tables, so registering copies no name.
 struct Registry {
-  std::unordered_map<std::string, Builtin> builtins;         // full name → command
-  std::unordered_map<std::string, std::string> aliases;      // alias → full name
-  std::vector<std::string> names, aliasNames;
+  std::unordered_map<std::string_view, Builtin> builtins;           // full name → command
+  std::unordered_map<std::string_view, std::string_view> aliases;   // alias → full name
+  std::vector<std::string_view> names, aliasNames;
 };
 
 Registry& registry() {
@@ -68,6 +69,13 @@ void registerBuiltins() {
       encodingCommands,
       regexpCommands,
   };
+  size_t commands = 0;
+  for (Family family : families) commands += family().size();
+  Registry& r = registry();
+  r.builtins.reserve(commands);
+  r.aliases.reserve(commands);
+  r.names.reserve(commands);
+  r.aliasNames.reserve(commands);
   for (Family family : families) {
     for (const CommandEntry& e : family()) registerBuiltin(e);
   }
@@ -75,23 +83,22 @@ void registerBuiltins() {
 
 const Builtin* findBuiltin(std::string_view name) {
   const Registry& r = registry();
-  const std::string key(name);
-  auto alias = r.aliases.find(key);
+  auto alias = r.aliases.find(name);
   if (alias != r.aliases.end()) return findBuiltin(alias->second);
   if (name.size() < 2 || !std::isupper(static_cast<unsigned char>(name[0]))) return nullptr;
-  auto it = r.builtins.find(key);
+  auto it = r.builtins.find(name);
   return it == r.builtins.end() ? nullptr : &it->second;
 }
 
 const Builtin& builtinByName(std::string_view fullName) {
-  auto it = registry().builtins.find(std::string(fullName));
+  auto it = registry().builtins.find(fullName);
   if (it == registry().builtins.end()) {
     throw std::logic_error(fmt::format("no built-in command {}", fullName));
   }
   return it->second;
 }
 
-std::span<const std::string> builtinNames() { return registry().names; }
-std::span<const std::string> builtinAliasNames() { return registry().aliasNames; }
+std::span<const std::string_view> builtinNames() { return registry().names; }
+std::span<const std::string_view> builtinAliasNames() { return registry().aliasNames; }
 
 }  // namespace mora

@@ -22,7 +22,7 @@ using BuiltinFn = ValueRef (*)(State& st, const Args& args, const Params& params
 using BinaryFn = ValueRef (*)(State& st, const ValueRef& left, const ValueRef& right);
 
 struct Builtin {
-  std::string name;  // the full name, pushed on the call stack
+  std::string_view name;  // the full name, pushed on the call stack (a static text)
   int64_t min = 0;   // minimum number of positional arguments
   BuiltinFn fn = nullptr;
   BinaryFn binary = nullptr;
@@ -50,7 +50,7 @@ const Builtin* findBuiltin(std::string_view name);
 const Builtin& builtinByName(std::string_view fullName);
 
 // All registered full names and aliases (for checks and documentation).
-std::span<const std::string> builtinNames();
-std::span<const std::string> builtinAliasNames();
+std::span<const std::string_view> builtinNames();
+std::span<const std::string_view> builtinAliasNames();
 
 }  // namespace mora

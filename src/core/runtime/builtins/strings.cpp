@@ -44,7 +44,8 @@ class TrimSet {
 
 ValueRef cmdTrimLeft(State&, const Args& args, const Params& params) {
   const TrimSet set(params);
-  const std::string text = args[0]->ToString();
+  std::string held;
+  const std::string_view text = args[0]->textView(held);
   size_t start = 0;
   for (size_t len; start < text.size(); start += len) {
     if (!set.contains(decodeUtf8At(text, start, len))) break;
@@ -52,14 +53,34 @@ ValueRef cmdTrimLeft(State&, const Args& args, const Params& params) {
   return Value::newString(text.substr(start));
 }
 
+// The end of the last code point before `end` that is not in the set, or 0. The code points
+// are those a reading from the start sees: an ASCII byte is one of its own and never part of
+// another, so the reading may start after the last ASCII byte before a run of other bytes.
+size_t lastKeptEnd(std::string_view text, size_t end, const TrimSet& set) {
+  while (end > 0) {
+    const auto last = static_cast<unsigned char>(text[end - 1]);
+    if (last < 0x80) {
+      if (!set.contains(last)) return end;
+      --end;
+      continue;
+    }
+    size_t start = end - 1;
+    while (start > 0 && static_cast<unsigned char>(text[start - 1]) >= 0x80) --start;
+    size_t keep = 0;
+    for (size_t i = start, len; i < end; i += len) {
+      if (!set.contains(decodeUtf8At(text, i, len))) keep = i + len;
+    }
+    if (keep) return keep;
+    end = start;
+  }
+  return 0;
+}
+
 ValueRef cmdTrimRight(State&, const Args& args, const Params& params) {
   const TrimSet set(params);
-  const std::string text = args[0]->ToString();
-  size_t keep = 0;  // the end of the last code point that stays
-  for (size_t i = 0, len; i < text.size(); i += len) {
-    if (!set.contains(decodeUtf8At(text, i, len))) keep = i + len;
-  }
-  return Value::newString(text.substr(0, keep));
+  std::string held;
+  const std::string_view text = args[0]->textView(held);
+  return Value::newString(text.substr(0, lastKeptEnd(text, text.size(), set)));
 }
 
 // An empty `old` matches at the start and after every code point.
@@ -80,6 +101,7 @@ std::string insertEverywhere(std::string_view text, std::string_view insert, int
 std::string replaceOccurrences(std::string_view text, std::string_view old,
                                std::string_view replacement, int64_t count) {
   std::string out;
+  if (replacement.size() >= old.size()) out.reserve(text.size());
   size_t i = 0;
   for (int64_t done = 0; count < 0 || done < count; ++done) {
     const size_t found = text.find(old, i);
@@ -95,9 +117,10 @@ std::string replaceOccurrences(std::string_view text, std::string_view old,
 ValueRef cmdReplace(State&, const Args& args, const Params& params) {
   const ValueRef countArg = params.get("Count");
   const int64_t count = countArg ? argInteger(countArg) : -1;
-  const std::string text = args[0]->ToString();
-  const std::string old = args[1]->ToString();
-  const std::string replacement = args[2]->ToString();
+  std::string heldText, heldOld, heldReplacement;
+  const std::string_view text = args[0]->textView(heldText);
+  const std::string_view old = args[1]->textView(heldOld);
+  const std::string_view replacement = args[2]->textView(heldReplacement);
   return Value::newString(old.empty() ? insertEverywhere(text, replacement, count)
                                       : replaceOccurrences(text, old, replacement, count));
 }
@@ -106,7 +129,7 @@ std::vector<ValueRef> splitCodePoints(std::string_view text) {
   std::vector<ValueRef> pieces;
   for (size_t i = 0, len; i < text.size(); i += len) {
     len = codePointLength(text, i);
-    pieces.push_back(Value::newString(std::string(text.substr(i, len))));
+    pieces.push_back(Value::newString(text.substr(i, len)));
   }
   return pieces;
 }
@@ -115,20 +138,22 @@ std::vector<ValueRef> splitAt(std::string_view text, std::string_view sep) {
   std::vector<ValueRef> pieces;
   size_t i = 0;
   for (size_t found; (found = text.find(sep, i)) != std::string_view::npos; i = found + sep.size()) {
-    pieces.push_back(Value::newString(std::string(text.substr(i, found - i))));
+    pieces.push_back(Value::newString(text.substr(i, found - i)));
   }
-  pieces.push_back(Value::newString(std::string(text.substr(i))));
+  pieces.push_back(Value::newString(text.substr(i)));
   return pieces;
 }
 
 ValueRef cmdSplit(State&, const Args& args, const Params&) {
-  const std::string text = args[0]->ToString();
-  const std::string sep = args[1]->ToString();
+  std::string heldText, heldSep;
+  const std::string_view text = args[0]->textView(heldText);
+  const std::string_view sep = args[1]->textView(heldSep);
   return Value::newList(sep.empty() ? splitCodePoints(text) : splitAt(text, sep));
 }
 
 ValueRef cmdLength(State&, const Args& args, const Params&) {
-  return NewInteger(static_cast<int64_t>(countCodePoints(args[0]->ToString())));
+  std::string held;
+  return NewInteger(static_cast<int64_t>(countCodePoints(args[0]->textView(held))));
 }
 
 ValueRef cmdCharAt(State& st, const Args& args, const Params&) {
@@ -145,13 +170,9 @@ ValueRef cmdJoin(State& st, const Args& args, const Params&) {
   if (!args[0]->IsList()) st.fail("first argument is not a list");
   const auto& items = args[0]->items();
   if (items.empty()) return st.EmptyString;
-  const std::string sep = args[1]->ToString();
-  std::string joined = items.front()->ToString();
-  for (size_t i = 1; i < items.size(); ++i) {
-    joined += sep;
-    joined += items[i]->ToString();
-  }
-  return Value::newString(std::move(joined));
+  std::string heldSep;
+  const std::string_view sep = args[1]->textView(heldSep);
+  return Value::newString(joinTexts(items, sep));
 }
 
 const CommandEntry kCommands[] = {
