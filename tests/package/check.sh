@@ -36,15 +36,8 @@ cleanup() {
 "${sudo[@]}" dpkg -i "$deb" </dev/null >/dev/null
 trap cleanup EXIT
 
-status=0
-check() { # what, command...
-  local what=$1
-  shift
-  if ! "$@"; then
-    echo "package-check: FAILED: $what"
-    status=1
-  fi
-}
+# shellcheck source=tests/package/checks.sh
+. "$here/checks.sh"
 
 check "mora is /usr/bin/mora on the PATH" test "$(command -v mora)" = /usr/bin/mora
 check "manual page installed" test -f /usr/share/man/man1/mora.1
@@ -56,22 +49,8 @@ check "examples installed" test -f /usr/share/doc/mora/examples/top-products.mor
 # Every link of the installed README leads to an installed file or directory, or to one of its
 # own headings.
 readme=/usr/share/doc/mora/README.md
-readme_dir=$(dirname "$readme")
-# The anchors of the README's headings: lower case, punctuation dropped, blanks as hyphens.
-anchors=$(sed -n 's/^#\{1,6\} //p' "$readme" | tr '[:upper:]' '[:lower:]' |
-  sed 's/[^a-z0-9 -]//g; s/ /-/g')
-readme_links_lead_somewhere() {
-  local target ok=0
-  while IFS= read -r target; do
-    case $target in
-      '#'*) grep -qxF -- "${target#\#}" <<<"$anchors" ;;
-      *) test -e "$readme_dir/${target%%#*}" ;;
-    esac || { echo "package-check: README link leads nowhere: $target"; ok=1; }
-  done < <(grep -o '\]([^)]*)' "$readme" | sed 's/^](//; s/)$//')
-  return $ok
-}
 check "installed README found" test -f "$readme"
-check "every link of the installed README works" readme_links_lead_somewhere
+check "every link of the installed README works" readme_links_lead_somewhere "$readme"
 
 # The manual page documents the options, the start-up file and the exit statuses.
 manual=$(groff -man -Tutf8 -rLL=1000n -rHY=0 /usr/share/man/man1/mora.1 2>/dev/null | col -b |

@@ -1,5 +1,5 @@
 // The Windows rules that are pure text or data: path arithmetic, command-line quoting, the
-// mode word and file-name patterns. Host-neutral, so the Windows probe runs this file too.
+// mode word and file-name patterns. Host-neutral: the Windows build runs this file too.
 #include <gtest/gtest.h>
 
 #include <random>
