@@ -19,8 +19,8 @@
 # mora.exe, such as the build's wrapper around tests/wine/run-program.sh): name.win.out,
 # name.win.out-re, name.win.err and name.win.status take the place of the plain files where
 # they exist, and a script with a line "# posix only: WHY" is skipped, with exit status 77 and
-# the reason printed. A case with .win files must say why in a line "# windows: WHY" of its
-# script, on either host; an .args case has no place for that line, so it has no .win files.
+# the reason printed. A case with .win files must say why in a line "# windows: WHY", on
+# either host. In an .args case these lines are notes, not arguments.
 set -u
 host=posix
 if [ "${1:-}" = --windows ]; then
@@ -33,14 +33,14 @@ case_dir=$(cd "$(dirname "$case_path")" && pwd)
 case_file=$(basename "$case_path")
 name=${case_file%.*}
 
-# The reason given in the script's line "# KIND: WHY", or nothing.
+notes='^# (windows|posix only): '
+# The reason given in the case's line "# KIND: WHY", or nothing.
 host_note() {
-  [ "$case_file" = "$name.mora" ] && sed -n "s/^# $1: *//p" "$case_dir/$case_file" | head -n 1
+  sed -n "s/^# $1: *//p" "$case_dir/$case_file" | head -n 1
 }
 if compgen -G "$case_dir/$name.win.*" >/dev/null && [ -z "$(host_note windows)" ]; then
-  why='no line "# windows: WHY" says why'
-  [ "$case_file" = "$name.args" ] && why='an .args case has no script to say why'
-  echo "$case_file: Windows expectations ($(cd "$case_dir" && echo "$name".win.*)) but $why"
+  echo "$case_file: Windows expectations ($(cd "$case_dir" && echo "$name".win.*))" \
+       'but no line "# windows: WHY" says why'
   exit 1
 fi
 if [ $host = windows ]; then
@@ -123,7 +123,7 @@ input=/dev/null
 [ -f "$case_dir/$name.in" ] && input="$case_dir/$name.in"
 
 if [ "$case_file" = "$name.args" ]; then
-  mapfile -t args <"$case_dir/$case_file"
+  mapfile -t args < <(grep -vE "$notes" "$case_dir/$case_file")
   run_in_copy args
   "$mora" "${args[@]}" <"$input" >"$work/actual.out" 2>"$work/actual.err"
   compare args "$expected_out" "$expected_err" $?
