@@ -6,6 +6,7 @@
 #include "core/runtime/state.h"
 #include "platform/env.h"
 #include "platform/programs.h"
+#include "platform/search_path.h"
 
 namespace mora {
 namespace {
@@ -40,16 +41,12 @@ void sortUnique(std::vector<std::string>& names) {
   names.erase(std::unique(names.begin(), names.end()), names.end());
 }
 
-std::vector<std::string> splitSearchPath(const std::string& searchPath) {
-  std::vector<std::string> dirs;
-  size_t from = 0;
-  for (;;) {
-    const size_t colon = searchPath.find(':', from);
-    const std::string dir = searchPath.substr(from, colon - from);
-    dirs.push_back(dir.empty() ? "." : dir);  // an empty entry is the current directory
-    if (colon == std::string::npos) return dirs;
-    from = colon + 1;
+std::vector<std::string> programDirectories(const std::string& searchPath) {
+  std::vector<std::string> dirs = platform::searchPathDirectories(searchPath);
+  for (std::string& dir : dirs) {
+    if (dir.empty()) dir = ".";  // an empty entry is the current directory
   }
+  return dirs;
 }
 
 }  // namespace
@@ -66,7 +63,7 @@ WordKind classifyWord(std::string_view line, size_t start) {
 }
 
 const std::vector<std::string>& ProgramNames::on(const std::string& searchPath) {
-  const std::vector<std::string> dirs = splitSearchPath(searchPath);
+  const std::vector<std::string> dirs = programDirectories(searchPath);
   Stamps stamps = stampsOf(dirs);
   if (scanned_ && searchPath == searchPath_ && stamps == stamps_) return names_;
   scan(dirs);

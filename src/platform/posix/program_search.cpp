@@ -1,14 +1,13 @@
 #include "platform/program_search.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/env.h"
+#include "platform/search_path.h"
 
 namespace mora::platform {
 
@@ -37,19 +36,13 @@ bool mayExecute(const std::string& path) {
 
 HostResult<std::string> findProgram(const std::string& name) {
   if (name.find('/') != std::string::npos) return name;
-  const std::string path = searchPath();
   bool foundUnrunnable = false;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = std::min(path.find(':', start), path.size());
-    const std::string_view dir(path.data() + start, end - start);
-    const std::string candidate = dir.empty() ? name : std::string(dir) + "/" + name;
+  for (const std::string& dir : searchPathDirectories(searchPath())) {
+    const std::string candidate = dir.empty() ? name : dir + "/" + name;
     if (isRegularFile(candidate)) {
       if (mayExecute(candidate)) return candidate;
       foundUnrunnable = true;
     }
-    if (end == path.size()) break;
-    start = end + 1;
   }
   if (foundUnrunnable) return systemError(name, EACCES);
   return HostError{name + ": program not found in PATH"};

@@ -1,0 +1,15 @@
+// The directories of a program search path, written as the host writes one in PATH.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mora::platform {
+
+// The directories in order. POSIX separates them with ':', and an empty entry, returned as
+// "", is the current directory. Windows separates them with ';' and skips empty entries; its
+// double quotes are dropped, so a quoted directory may hold a ';'.
+std::vector<std::string> searchPathDirectories(std::string_view searchPath);
+
+}  // namespace mora::platform
