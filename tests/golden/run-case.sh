@@ -33,7 +33,6 @@ case_dir=$(cd "$(dirname "$case_path")" && pwd)
 case_file=$(basename "$case_path")
 name=${case_file%.*}
 
-notes='^# (windows|posix only): '
 # The reason given in the case's line "# KIND: WHY", or nothing.
 host_note() {
   sed -n "s/^# $1: *//p" "$case_dir/$case_file" | head -n 1
@@ -123,7 +122,7 @@ input=/dev/null
 [ -f "$case_dir/$name.in" ] && input="$case_dir/$name.in"
 
 if [ "$case_file" = "$name.args" ]; then
-  mapfile -t args < <(grep -vE "$notes" "$case_dir/$case_file")
+  mapfile -t args < <(grep -vE '^# (windows|posix only): ' "$case_dir/$case_file")
   run_in_copy args
   "$mora" "${args[@]}" <"$input" >"$work/actual.out" 2>"$work/actual.err"
   compare args "$expected_out" "$expected_err" $?
