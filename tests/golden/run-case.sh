@@ -99,10 +99,10 @@ compare() { # mode, expected out, expected err, actual exit status
       cat "$work/actual.out"
       status=1
     fi
-  elif ! diff -u --label "expected stdout ($1)" --label "actual stdout ($1)" "$2" "$work/actual.out"; then
+  elif ! diff -u --text --label "expected stdout ($1)" --label "actual stdout ($1)" "$2" "$work/actual.out"; then
     status=1
   fi
-  if ! diff -u --label "expected stderr ($1)" --label "actual stderr ($1)" "$3" "$work/actual.err"; then
+  if ! diff -u --text --label "expected stderr ($1)" --label "actual stderr ($1)" "$3" "$work/actual.err"; then
     status=1
   fi
   if [ "$4" != "$expected_status" ]; then
