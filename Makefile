@@ -7,7 +7,8 @@ GEN_BUILD  ?= build-general-paths
 JOBS       ?= $(shell nproc)
 
 .PHONY: all deps build run test test-sanitize test-general-paths bench install package \
-        package-check fuzz fuzz-smoke windows-deps windows test-windows-probe clean
+        package-check fuzz fuzz-smoke windows-deps windows test-windows package-windows \
+        package-windows-check clean
 
 all: build
 
@@ -112,26 +113,37 @@ fuzz-smoke:
 
 # Windows x64, cross-built with mingw-w64 and run under wine (README, "Windows build"): the
 # toolchain and the libraries first, from Debian's packages and source packages, into
-# $(WIN_BUILD)/deps; then a probe that links every library and runs under wine, in a wine
-# prefix of $(WIN_BUILD) with one wineserver for the whole run.
+# $(WIN_BUILD)/deps; programs run under wine in a wine prefix of $(WIN_BUILD), with one
+# wineserver for the whole of a run.
 WIN_BUILD     ?= build-windows
 WIN_TOOLCHAIN := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
+WIN_SESSION   := MORA_WINEPREFIX=$(abspath $(WIN_BUILD))/wine scripts/wine.sh --session
 
 windows-deps:
 	@scripts/windows-deps.sh $(WIN_BUILD)
 
-# mora.exe, statically linked: $(WIN_BUILD)/mora/mora.exe.
+# mora.exe, statically linked: $(WIN_BUILD)/mora/mora.exe, and the Windows tests beside it.
 windows: windows-deps
 	@cmake -S . -B $(WIN_BUILD)/mora -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
 	  -DMORA_WINDOWS_DEPS=$(abspath $(WIN_BUILD))/deps -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(WIN_BUILD)/mora -j $(JOBS)
 
-test-windows-probe: windows-deps
-	@cmake -S tests/windows/probe -B $(WIN_BUILD)/probe -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
-	  -DMORA_WINDOWS_DEPS=$(abspath $(WIN_BUILD))/deps >/dev/null
-	@cmake --build $(WIN_BUILD)/probe -j $(JOBS)
-	@MORA_WINEPREFIX=$(abspath $(WIN_BUILD))/wine \
-	  scripts/wine.sh --session ctest --test-dir $(WIN_BUILD)/probe --output-on-failure
+# The host-neutral unit tests, every golden case in script and standard-input mode, and the
+# scripts of tests/windows, all under wine; tests/wine/run-tests.sh names the cases skipped.
+test-windows: windows
+	@$(WIN_SESSION) tests/wine/run-tests.sh $(WIN_BUILD)/mora $(JOBS)
+
+# A zip of mora.exe, the documents and the examples: $(WIN_BUILD)/mora-<version>-windows-x64.zip.
+package-windows: windows
+	@rm -f $(WIN_BUILD)/mora-*-windows-x64.zip
+	@cd $(WIN_BUILD)/mora && cpack -G ZIP -B $(abspath $(WIN_BUILD))/cpack \
+	  -D CPACK_OUTPUT_FILE_PREFIX=$(abspath $(WIN_BUILD)) >/dev/null
+	@ls $(WIN_BUILD)/mora-*-windows-x64.zip
+
+# Unpacks that zip, checks its contents and README links, and runs an example with its mora.exe.
+package-windows-check: package-windows
+	@scripts/install-deps.sh unzip
+	@$(WIN_SESSION) tests/package/check-windows.sh $(WIN_BUILD)/mora-*-windows-x64.zip
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(GEN_BUILD) $(WIN_BUILD)

@@ -6,6 +6,8 @@
 #   wine.sh --session COMMAND ARGS...   runs COMMAND (for example ctest) with one wineserver
 #                                       kept running for all of it, and stops that server after
 # A wineserver started for every program costs each of them seconds; the session's costs once.
+# Inside a session a program's user profile is the USERPROFILE of its environment (by default
+# the prefix's own), so that a test can give each program a profile of its own.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,6 +37,16 @@ start_prefix() {
   fi
 }
 
+# Wine sets USERPROFILE from the registry's volatile environment, over the Unix one; without
+# that value the Unix one stays. The key lives as long as the wineserver, the session's.
+take_profile_from_environment() {
+  local key='HKCU\Volatile Environment' profile
+  profile=$("$wine" reg query "$key" /v USERPROFILE </dev/null | tr -d '\r' |
+            sed -n 's/^ *USERPROFILE *REG_SZ *//p')
+  "$wine" reg delete "$key" /v USERPROFILE /f </dev/null >/dev/null
+  export USERPROFILE=${USERPROFILE:-$profile}
+}
+
 stop_server() {
   wineserver -k
   wineserver -w
@@ -44,4 +56,5 @@ mkdir -p "$WINEPREFIX"
 wineserver -p
 trap stop_server EXIT
 start_prefix
+take_profile_from_environment
 "$@"

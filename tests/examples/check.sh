@@ -2,15 +2,17 @@
 # Runs one example script the way a reader would, in a fresh copy of the examples directory,
 # and compares what it printed and the files it wrote with what is kept under expected/.
 #
-#   check.sh MORA EXAMPLES_DIR NAME
+#   check.sh MORA EXAMPLES_DIR NAME [EXPECTED_DIR]
 #
 # NAME.mora runs without arguments; its standard output and error together must equal
-# expected/NAME.out, and every file expected/NAME/FILE must equal the FILE the script wrote.
+# EXPECTED_DIR/NAME.out, and every file EXPECTED_DIR/NAME/FILE must equal the FILE the script
+# wrote. EXPECTED_DIR is EXAMPLES_DIR/expected unless given (installed examples have none).
 set -u
 mora=$1
 # A directory that cannot be entered must stop the check: copying "/." would copy the machine.
 examples=$(cd "$2" && pwd) || exit 2
 name=$3
+expected=$(cd "${4:-$examples/expected}" && pwd) || exit 2
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,8 +25,8 @@ mkdir -p "$work/.home"
 
 status=0
 diff -u --label "expected output of $name.mora" --label actual \
-  "$examples/expected/$name.out" "$work/.actual" || status=1
-for want in "$examples/expected/$name"/*; do
+  "$expected/$name.out" "$work/.actual" || status=1
+for want in "$expected/$name"/*; do
   [ -e "$want" ] || continue
   file=$(basename "$want")
   diff -u --label "expected $file" --label "written $file" "$want" "$work/$file" || status=1

@@ -36,15 +36,8 @@ cleanup() {
 "${sudo[@]}" dpkg -i "$deb" </dev/null >/dev/null
 trap cleanup EXIT
 
-status=0
-check() { # what, command...
-  local what=$1
-  shift
-  if ! "$@"; then
-    echo "package-check: FAILED: $what"
-    status=1
-  fi
-}
+# shellcheck source=tests/package/checks.sh
+. "$here/checks.sh"
 
 check "mora is /usr/bin/mora on the PATH" test "$(command -v mora)" = /usr/bin/mora
 check "manual page installed" test -f /usr/share/man/man1/mora.1
@@ -56,21 +49,6 @@ check "examples installed" test -f /usr/share/doc/mora/examples/top-products.mor
 # Every link of the installed documents leads to an installed file or directory, or to one of
 # the document's own headings.
 doc_dir=/usr/share/doc/mora
-# The anchors of a document's headings: lower case, punctuation dropped, blanks as hyphens.
-anchors_of() {
-  sed -n 's/^#\{1,6\} //p' "$1" | tr '[:upper:]' '[:lower:]' | sed 's/[^a-z0-9 -]//g; s/ /-/g'
-}
-links_lead_somewhere() { # document
-  local document=$1 target anchors ok=0
-  anchors=$(anchors_of "$document")
-  while IFS= read -r target; do
-    case $target in
-      '#'*) grep -qxF -- "${target#\#}" <<<"$anchors" ;;
-      *) test -e "$(dirname "$document")/${target%%#*}" ;;
-    esac || { echo "package-check: $(basename "$document") link leads nowhere: $target"; ok=1; }
-  done < <(grep -o '\]([^)]*)' "$document" | sed 's/^](//; s/)$//')
-  return $ok
-}
 check "installed README found" test -f "$doc_dir/README.md"
 for document in "$doc_dir"/*.md; do
   check "every link of the installed $(basename "$document") works" links_lead_somewhere "$document"

@@ -1,5 +1,5 @@
 // Arguments that are hard to pass on a Windows command line, shared by the unit test (against
-// a model of the C runtime's parser) and the Windows probe (against the system's own).
+// a model of the C runtime's parser) and the Windows unit tests (against the system's own).
 #pragma once
 
 #include <random>

@@ -1,5 +1,5 @@
 // The Windows rules that are pure text or data: path arithmetic, command-line quoting, the
-// mode word and file-name patterns. Host-neutral, so the Windows probe runs this file too.
+// mode word and file-name patterns. Host-neutral: the Windows build runs this file too.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -12,6 +12,7 @@
 #include "platform/win32/rules/glob_rules.h"
 #include "platform/win32/rules/mode_word.h"
 #include "platform/win32/rules/path_rules.h"
+#include "platform/win32/rules/search_path_rules.h"
 #include "win32_argument_cases.h"
 #include "win32_command_line_model.h"
 
@@ -261,6 +262,23 @@ TEST(Win32ModeWord, FromAttributesReparseTagAndType) {
         << std::hex << c.attributes << " " << c.tag << " " << static_cast<uint32_t>(c.type);
   }
   EXPECT_EQ(modeWord(dir, 0, FileType::Disk), 020000000777u);
+}
+
+TEST(Win32SearchPath, DirectoriesTable) {
+  using Dirs = std::vector<std::string>;
+  struct Case {
+    const char* path;
+    Dirs dirs;
+  } cases[] = {
+      {"", {}},
+      {R"(C:\Windows\system32;C:\Windows)", {R"(C:\Windows\system32)", R"(C:\Windows)"}},
+      {R"(;C:\a;;C:\b;)", {R"(C:\a)", R"(C:\b)"}},  // empty entries are no directory
+      {R"("C:\odd;name";D:\)", {R"(C:\odd;name)", R"(D:\)"}},
+      {R"(C:\Program" "Files\x)", {R"(C:\Program Files\x)"}},
+      {R"("";C:\a)", {R"(C:\a)"}},
+      {R"("C:\unclosed;D:\)", {R"(C:\unclosed;D:\)"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(searchPathDirectories(c.path), c.dirs) << c.path;
 }
 
 TEST(Win32Glob, MatchPatternTable) {

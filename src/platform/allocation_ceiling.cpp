@@ -1,6 +1,7 @@
 // One allocation may take at most a quarter of the machine's physical memory. Linux promises
 // more memory than it has, so a larger request would usually be granted and the process
-// killed once it filled the memory; refused here, it throws std::bad_alloc, which fails the
+// killed once it filled the memory; Windows grants what its page file can back, and filling
+// that pages the whole machine. Refused here, it throws std::bad_alloc, which fails the
 // statement ("out of memory") and leaves the shell running. A value doubling in a loop so
 // stops with the old and the new copy together under three quarters of the memory.
 //
