@@ -131,6 +131,7 @@ windows: windows-deps
 # The host-neutral unit tests, every golden case in script and standard-input mode, and the
 # scripts of tests/windows, all under wine; tests/wine/run-tests.sh names the cases skipped.
 test-windows: windows
+	@scripts/install-deps.sh tmux
 	@$(WIN_SESSION) tests/wine/run-tests.sh $(WIN_BUILD)/mora $(JOBS)
 
 # A zip of mora.exe, the documents and the examples: $(WIN_BUILD)/mora-<version>-windows-x64.zip.
@@ -146,4 +147,4 @@ package-windows-check: package-windows
 	@$(WIN_SESSION) tests/package/check-windows.sh $(WIN_BUILD)/mora-*-windows-x64.zip
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(GEN_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(GEN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)
