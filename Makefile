@@ -5,6 +5,8 @@ BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 GEN_BUILD  ?= build-general-paths
 JOBS       ?= $(shell nproc)
+# CI (which sets CI) builds with warnings as errors; a local build only shows them.
+WERROR     := -DMORA_WERROR=$(if $(CI),ON,OFF)
 
 .PHONY: all deps build run test test-sanitize test-general-paths bench install package \
         package-check fuzz fuzz-smoke windows-deps windows test-windows package-windows \
@@ -16,7 +18,7 @@ deps:
 	@scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(WERROR) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -28,7 +30,7 @@ test: build
 # The same tests under AddressSanitizer (leak checking included) and UndefinedBehaviorSanitizer;
 # any report fails the run.
 test-sanitize: deps
-	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMORA_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMORA_SANITIZE=ON $(WERROR) >/dev/null
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@cd $(SAN_BUILD) && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0 \
@@ -39,7 +41,7 @@ test-sanitize: deps
 # (MORA_FAST_PATHS=OFF): every operator, sort and call then takes the general path, which the
 # fast paths must agree with.
 test-general-paths: deps
-	@cmake -S . -B $(GEN_BUILD) -DCMAKE_BUILD_TYPE=Release -DMORA_FAST_PATHS=OFF >/dev/null
+	@cmake -S . -B $(GEN_BUILD) -DCMAKE_BUILD_TYPE=Release -DMORA_FAST_PATHS=OFF $(WERROR) >/dev/null
 	@cmake --build $(GEN_BUILD) -j $(JOBS)
 	@cd $(GEN_BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(docs|examples)/'
 
@@ -124,7 +126,7 @@ windows-deps:
 
 # mora.exe, statically linked: $(WIN_BUILD)/mora/mora.exe, and the Windows tests beside it.
 windows: windows-deps
-	@cmake -S . -B $(WIN_BUILD)/mora -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
+	@cmake -S . -B $(WIN_BUILD)/mora -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) $(WERROR) \
 	  -DMORA_WINDOWS_DEPS=$(abspath $(WIN_BUILD))/deps -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(WIN_BUILD)/mora -j $(JOBS)
 
