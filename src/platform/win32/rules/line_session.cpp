@@ -67,7 +67,9 @@ std::optional<ReadEnd> LineSession::searchKey(const EditKey& key) {
     case EditCommand::SearchBackward: search_->repeat(-1); return std::nullopt;
     case EditCommand::SearchForward: search_->repeat(1); return std::nullopt;
     case EditCommand::DeleteBackward: search_->shorten(); return std::nullopt;
-    case EditCommand::Insert: search_->extend(key.character); return std::nullopt;
+    case EditCommand::Insert:
+      search_->extend(toUtf8(std::u32string(1, key.character)));
+      return std::nullopt;
     case EditCommand::Abort:
     case EditCommand::Interrupt: finishSearch(false); return std::nullopt;
     default: finishSearch(true); return handle(key);

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/history_search_state.h"
 #include "platform/win32/rules/completion_rules.h"
 #include "platform/win32/rules/history_browsing.h"
-#include "platform/win32/rules/history_search_state.h"
 #include "platform/win32/rules/key_decoding.h"
 #include "platform/win32/rules/line_buffer.h"
 

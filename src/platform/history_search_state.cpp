@@ -1,10 +1,8 @@
-#include "platform/win32/rules/history_search_state.h"
+#include "platform/history_search_state.h"
 
 #include <algorithm>
 
-#include "core/utf8.h"
-
-namespace mora::platform::win32 {
+namespace mora::platform {
 
 void HistorySearchState::searchFrom(long start) {
   if (query_.empty()) {
@@ -26,8 +24,8 @@ void HistorySearchState::repeat(int step) {
 }
 
 // The entry shown may still match the longer text, so it is looked at first.
-void HistorySearchState::extend(char32_t c) {
-  appendUtf8(query_, c);
+void HistorySearchState::extend(std::string_view text) {
+  query_.append(text);
   searchFrom(std::min(position_, origin_ - 1));
 }
 
@@ -49,4 +47,4 @@ std::string HistorySearchState::label() const {
          (step_ < 0 ? "reverse-i-search" : "i-search") + ")`" + query_ + "': ";
 }
 
-}  // namespace mora::platform::win32
+}  // namespace mora::platform

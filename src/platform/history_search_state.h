@@ -1,16 +1,18 @@
 // The state of one incremental history search that ignores letter case (Ctrl+R backward,
-// Ctrl+S forward): typing extends the search text and looks again from the entry shown, the
-// same key again finds the next match in its direction, Backspace shortens the text and looks
-// again from the newest (oldest) end. A search that finds nothing keeps showing its last match.
+// Ctrl+S forward), kept alike by the line editors of both hosts: typing extends the search
+// text and looks again from the entry shown, the same key again finds the next match in its
+// direction, Backspace shortens the text and looks again from the newest (oldest) end. A
+// search that finds nothing keeps showing its last match.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/history_search.h"
 
-namespace mora::platform::win32 {
+namespace mora::platform {
 
 class HistorySearchState {
  public:
@@ -24,7 +26,7 @@ class HistorySearchState {
         position_(origin_) {}
 
   void repeat(int step);
-  void extend(char32_t c);
+  void extend(std::string_view text);  // UTF-8
   void shorten();
 
   const std::string& query() const { return query_; }
@@ -46,4 +48,4 @@ class HistorySearchState {
   bool failed_ = false;
 };
 
-}  // namespace mora::platform::win32
+}  // namespace mora::platform
