@@ -140,6 +140,10 @@ keys Enter
 wait_for '^102$' "the forward match runs"
 keys 'Add 7 7' C-r 'add 2' C-g Enter
 wait_for '^14$' "Ctrl+G gives the typed line back"
+keys 'Add 8 8' C-r 'add 2' C-c Enter
+wait_for '^16$' "so does Ctrl+C"
+keys 'echo still here' Enter
+wait_for '^still here$' "and the shell goes on after the line it ran"
 keys C-c
 wait_for '^EXITED 0$' "Ctrl+C on an empty prompt ends the shell"
 

@@ -35,6 +35,7 @@ ConsoleLine readConsoleLine(ConsoleLineRequest request, EditorMemory& memory) {
     }
     if (event.kind == ConsoleKeys::Kind::Resized) changed = true;
     if (event.kind == ConsoleKeys::Kind::Key) {
+      if (event.key.command == EditCommand::Interrupt) request.interruptTaken();
       if (const auto end = session.handle(event.key)) return ended(*end, session, screen);
       changed = true;
     }

@@ -24,6 +24,7 @@ struct ConsoleLineRequest {
   std::vector<std::string> history;  // oldest first
   CompletionLookup lookup;
   std::function<bool()> closed;  // asked after every key: a closed editor ends the read
+  std::function<void()> interruptTaken;  // told of every Ctrl+C key taken, whatever it did
 };
 
 // The cursor is left after the line; a line read goes on to the next row.

@@ -72,6 +72,13 @@ bool editorClosed() {
   return shared.closed;
 }
 
+// A Ctrl+C key the read took, the one put in for a Ctrl+C event among them, has had its effect
+// (an interrupt, or a search given up) and leaves nothing for the command the line runs.
+void interruptTaken() {
+  std::lock_guard<std::mutex> guard(shared.lock);
+  shared.interrupted = shared.woken = false;
+}
+
 // A Ctrl+C event while a line is read counts as the key (the console gives it as an event when
 // something else sent it, and wine always does); at any other time, and Ctrl+Break, closing
 // the console, logging off or shutting down at any time, the shell ends at its next prompt. The
@@ -114,7 +121,7 @@ Typed editLine(HANDLE console, const std::string& prompt) {
   (void)::SetConsoleMode(console, kReadingMode | (mode & kKeptModes));
   win32::ConsoleLine line = win32::readConsoleLine(
       {console, ::GetStdHandle(STD_OUTPUT_HANDLE), prompt, recalled, win32::lookUpCompletions,
-       editorClosed},
+       editorClosed, interruptTaken},
       memory);
   (void)::SetConsoleMode(console, mode);
   return {outcomeOf(line.end), std::move(line.text)};
