@@ -64,9 +64,9 @@ end_key() { tmux -L "$socket" send-keys -t "s$session" -H 1b 5b 46; sleep 0.3; }
 cursor() { tmux -L "$socket" display -p -t "s$session" '#{cursor_x},#{cursor_y}'; }
 # A shell in a window of its own, `columns` wide (default 120), which stays after the shell
 # ends, showing its exit status. The terminal's suspend key is switched off, so that Ctrl+Z
-# reaches wine's console as a key. With `keep` set the windows before stay too.
+# reaches wine's console as a key. With `keep` set the window before stays too.
 start() {
-  [ "$session" -gt 0 ] && [ -z "${keep:-}" ] && tmux -L "$socket" kill-session -t "s$session"
+  [ "$session" -gt 0 ] && [ -z "${keep:-}" ] && tmux -L "$socket" kill-session -t "s$session" 2>/dev/null
   session=$((session + 1))
   tmux -L "$socket" new-session -d -s "s$session" -x "${columns:-120}" -y 50 \
     "stty susp undef; cd '$work' && $1; echo \"EXITED \$?\"; sleep 600"

@@ -5,8 +5,8 @@
 # line and a combining mark edited in the middle, a line longer than the window, Tab completion
 # of commands and file names with a listing, pasted lines, the history recalled after a restart
 # and searched ignoring case both ways, two shells appending to the history at once, a damaged
-# history file, and output to a pipe choosing the standard-input mode. Exits 0 when every check
-# holds.
+# history file, the console closing, and output to a pipe choosing the standard-input mode.
+# Exits 0 when every check holds.
 #   interactive-editor.sh [MORA.EXE]        (default build-windows/mora/mora.exe)
 # Runs in the wine prefix of scripts/wine.sh (MORA_WINEPREFIX); the history file of the prefix's
 # profile folder is put aside for the run and back after it.
@@ -27,9 +27,16 @@ enter() {
   keys "$1" Enter
   wait_for "$2" "$3"
 }
+# Waits up to 5 seconds for the cursor to stand at column,row $1.
 expect_cursor() {
-  [ "$(cursor)" = "$1" ] || fail "the cursor stands at $(cursor), not $1 ($2)"
+  local i
+  for i in $(seq 25); do
+    [ "$(cursor)" = "$1" ] && return 0
+    sleep 0.2
+  done
+  fail "the cursor stands at $(cursor), not $1 ($2)"
 }
+cursor_row() { cursor | cut -d, -f2; }
 
 echo "== results, continuation, a failure, Ctrl+C and Ctrl+Z"
 columns=60
@@ -59,14 +66,13 @@ wait_for '^ab$' "Ctrl+Z typed in a line has no effect"
 echo "== editing"
 keys 'echo 中文字' Left Left 'X'
 wait_for '^P> echo 中X文字$' "a wide character inserted between wide ones"
-expect_cursor "11,$(($(cursor | cut -d, -f2)))" "after the inserted character"
+expect_cursor "11,$(cursor_row)" "after the inserted character"
 keys Enter
 wait_for '^中X文字$' "the edited wide-character line runs"
 tmux -L "$socket" send-keys -t "s$session" -l "echo xé"
 sleep 0.5
 keys Left
-row=$(cursor | cut -d, -f2)
-expect_cursor "9,$row" "one step left passes the letter and its combining mark"
+expect_cursor "9,$(cursor_row)" "one step left passes the letter and its combining mark"
 keys 'Y' Enter
 wait_for '^xYé$' "a letter inserted before a combining sequence"
 keys 'echo one two three' C-w C-a M-f M-f C-k C-e ' end' C-y Enter
@@ -85,7 +91,7 @@ keys C-u
 long=$(printf '0123456789%.0s' $(seq 13))
 tmux -L "$socket" send-keys -t "s$session" -l "echo $long"
 wait_for "^${long:112}\$" "a line longer than the window wraps"
-row=$(cursor | cut -d, -f2)
+row=$(cursor_row)
 screen | grep -q "^P> echo ${long:0:52}\$" || fail "the first row holds the prompt and 52 characters"
 screen | grep -q "^${long:52:60}\$" || fail "the second row holds the next 60"
 expect_cursor "18,$row" "the cursor after the line's end"
@@ -188,6 +194,16 @@ keys C-u 'echo alive' Enter
 wait_for '^alive$' "the shell goes on"
 printf 'echo "nul\000byte"\necho "bad\377byte"\n' | cmp -s - <(head -c 32 "$history") ||
   fail "the file's own lines are left as they were"
+
+echo "== the console closing ends the shell"
+start "$run"
+wait_prompt "the shell starts"
+enter 'echo before closing' '^before closing$' "a line"
+shell=$(pgrep -P "$(tmux -L "$socket" display -p -t "s$session" '#{pane_pid}')")
+tmux -L "$socket" kill-session -t "s$session"
+for i in $(seq 50); do kill -0 "$shell" 2>/dev/null || break; sleep 0.2; done
+kill -0 "$shell" 2>/dev/null && fail "the shell still runs 10 seconds after its console closed"
+[ "$(tail -n 1 "$history")" = "echo before closing" ] || fail "the line read before is in the history"
 
 echo "== output to a pipe: the console's input read as one script"
 start "$run | cat"
