@@ -357,6 +357,7 @@ TEST(Win32Completion, FileNamesIgnoreCaseAndKeepTheDirectoryTyped) {
   EXPECT_EQ(found[0].word, "docs/Readme.txt");
   EXPECT_EQ(found[0].shown, "Readme.txt");
   EXPECT_EQ(found[1].word, "docs/readLater\\");
+  EXPECT_EQ(found[1].shown, "readLater\\");
   EXPECT_TRUE(found[1].directory);
   // Case ignored, what they share is spelt as the first spells it.
   EXPECT_EQ(completedWord({0, found, true}), "docs/Read");

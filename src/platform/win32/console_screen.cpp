@@ -45,7 +45,9 @@ CONSOLE_SCREEN_BUFFER_INFO ConsoleScreen::info() const {
   return info;
 }
 
-size_t ConsoleScreen::width() const { return static_cast<size_t>(std::max<SHORT>(info().dwSize.X, 1)); }
+size_t ConsoleScreen::width() const {
+  return static_cast<size_t>(std::max<SHORT>(info().dwSize.X, 1));
+}
 
 void ConsoleScreen::restartAtCursor() {
   const COORD cursor = info().dwCursorPosition;
@@ -58,7 +60,8 @@ void ConsoleScreen::restartAtCursor() {
 void ConsoleScreen::moveTo(ScreenPoint point) {
   const long row = originRow_ + static_cast<long>(point.row);
   if (row < 0) return;
-  (void)::SetConsoleCursorPosition(output_, {static_cast<SHORT>(point.column), static_cast<SHORT>(row)});
+  const COORD at{static_cast<SHORT>(point.column), static_cast<SHORT>(row)};
+  (void)::SetConsoleCursorPosition(output_, at);
 }
 
 // By way of the row's start: a console that moves its terminal's cursor along a row by

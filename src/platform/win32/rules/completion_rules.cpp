@@ -43,9 +43,9 @@ std::vector<CompletionCandidate> fileCandidates(std::string_view word,
   std::vector<CompletionCandidate> found;
   for (const DirectoryEntry& entry : entries) {
     if (!lowerText(entry.name).starts_with(prefix)) continue;
-    std::string completed = parts.dir + entry.name;
-    if (entry.directory) completed.push_back('\\');
-    found.push_back({std::move(completed), entry.name, entry.directory});
+    std::string shown = entry.name;
+    if (entry.directory) shown.push_back('\\');
+    found.push_back({parts.dir + shown, shown, entry.directory});
   }
   return found;
 }

@@ -28,7 +28,9 @@ class HistoryBrowsing {
   std::optional<std::string> moveTo(size_t position, std::string shown);
 
  private:
-  std::string& at(size_t position) { return position < entries_.size() ? entries_[position] : typed_; }
+  std::string& at(size_t position) {
+    return position < entries_.size() ? entries_[position] : typed_;
+  }
 
   std::vector<std::string> entries_;
   std::string typed_;

@@ -137,7 +137,8 @@ void LineSession::finishSearch(bool keepMatch) {
 // A Tab that completes nothing more lists the candidates when it follows one that did not
 // either, as readline does.
 void LineSession::complete() {
-  const std::string before = toUtf8(std::u32string_view(buffer_.text()).substr(0, buffer_.cursor()));
+  const std::u32string_view line = buffer_.text();
+  const std::string before = toUtf8(line.substr(0, buffer_.cursor()));
   CompletionMatches matches = lookup_(before);
   const std::string typed = before.substr(std::min(matches.start, before.size()));
   const std::string word = completedWord(matches);
