@@ -3,10 +3,10 @@
 # results and their _:N names, continuation prompts, a failing input, Ctrl+C with and without
 # text at both prompts, Ctrl+D, Ctrl+Z, editing by character, word and line, a wide-character
 # line and a combining mark edited in the middle, a line longer than the window, Tab completion
-# of commands and file names with a listing, pasted lines, the history recalled after a restart
-# and searched ignoring case both ways, two shells appending to the history at once, a damaged
-# history file, the console closing, and output to a pipe choosing the standard-input mode.
-# Exits 0 when every check holds.
+# of commands and file names with a listing, pasted lines, Ctrl+L, the history recalled after a
+# restart and searched ignoring case both ways, two shells appending to the history at once, a
+# damaged history file, the console closing, and output to a pipe choosing the standard-input
+# mode. Exits 0 when every check holds.
 #   interactive-editor.sh [MORA.EXE]        (default build-windows/mora/mora.exe)
 # Runs in the wine prefix of scripts/wine.sh (MORA_WINEPREFIX); the history file of the prefix's
 # profile folder is put aside for the run and back after it.
@@ -124,6 +124,11 @@ echo "== pasted lines"
 paste_into "$session" $'echo pasted 1\necho pasted 2\n'
 wait_for '^pasted 2$' "two pasted lines run"
 screen | grep -q '^pasted 1$' || fail "the first pasted line ran too"
+keys 'echo cleared' C-l
+sleep 1
+[ "$(screen | head -n 1)" = "P> echo cleared" ] || fail "Ctrl+L clears the screen and draws the line at its top"
+keys Enter
+wait_for '^cleared$' "the line still runs"
 keys C-d
 wait_for '^P> exit$' "Ctrl+D echoes exit"
 wait_for '^EXITED 0$' "the shell ends with status 0"
@@ -132,7 +137,7 @@ echo "== the history after a restart, searched ignoring case both ways"
 start "$run"
 wait_prompt "the prompt"
 keys Up
-wait_for '> echo pasted 2$' "the last line of the shell before recalled"
+wait_for '> echo cleared$' "the last line of the shell before recalled"
 keys C-u C-r 'aDD 1'
 wait_for "^\(reverse-i-search\)\`aDD 1': Add 11 22\$" "Ctrl+R finds the older match"
 keys Enter
