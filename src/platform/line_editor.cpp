@@ -1,12 +1,7 @@
-// What the line editors of every host share: the input filter and the history file's loading.
+// What the line editors of every host share: the history file's loading.
 #include "platform/line_editor.h"
 
 namespace mora::platform {
-namespace {
-constexpr char32_t kSuspendCodePoint = 26;
-}
-
-FilteredInput filterInput(char32_t r) { return {r, r != kSuspendCodePoint}; }
 
 std::vector<std::string> LineEditor::loadHistory(platform::HostResult<std::string> path) {
   if (!path) {

@@ -9,68 +9,8 @@
 #   interactive-smoke.sh [MORA.EXE]        (default build-windows/mora/mora.exe)
 # Runs in the wine prefix of scripts/wine.sh (MORA_WINEPREFIX); the history file of the prefix's
 # profile folder is put aside for the run and back after it.
-set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
-mora=$(realpath "${1:-$root/build-windows/mora/mora.exe}")
-wine=$root/scripts/wine.sh
-command -v tmux >/dev/null || { echo "interactive-smoke: tmux is needed" >&2; exit 1; }
-
-work=$(mktemp -d)
-socket=mora-smoke-$$
-profile=$("$wine" winepath -u "$("$wine" "$mora" -c 'Say $~')")
-history=$profile/.mora_hist
-[ -e "$history" ] && mv "$history" "$work/history.saved"
-finish() {
-  tmux -L "$socket" kill-server 2>/dev/null
-  rm -rf "$history"
-  [ -e "$work/history.saved" ] && mv "$work/history.saved" "$history"
-  rm -rf "$work"
-}
-trap finish EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $1"
-  echo "--- screen:"
-  screen
-  echo "---"
-  failures=$((failures + 1))
-}
-session=0
-screen() { tmux -L "$socket" capture-pane -p -t "s$session"; }
-# Keys one at a time, as typed: under wine a Ctrl+C overtakes the keys typed before it that the
-# console has not read yet.
-keys() {
-  local key
-  for key in "$@"; do
-    tmux -L "$socket" send-keys -t "s$session" "$key"
-    sleep 0.3
-  done
-}
-# A shell in a window of its own, which stays after it ends, showing its exit status. The
-# terminal's suspend key is switched off, so that Ctrl+Z reaches wine's console as a key.
-start() {
-  [ "$session" -gt 0 ] && tmux -L "$socket" kill-session -t "s$session"
-  session=$((session + 1))
-  tmux -L "$socket" new-session -d -s "s$session" -x 120 -y 50 \
-    "stty susp undef; cd '$work' && $1; echo \"EXITED \$?\"; sleep 600"
-}
-# Waits up to 30 seconds for a screen line matching the extended regular expression.
-wait_for() {
-  local i
-  for i in $(seq 150); do
-    screen | grep -Eq -- "$1" && return 0
-    sleep 0.2
-  done
-  fail "no line matching /$1/ ($2)"
-  return 1
-}
-# The last line of the screen that is not empty.
-last_line() { screen | grep -v '^$' | tail -n 1; }
-# tmux drops the blanks at the end of screen lines, so a prompt line ends in ">".
-wait_prompt() { wait_for '>$' "$1"; }
-
-run="'$wine' '$mora'"
+name=interactive-smoke
+source "$(dirname "$0")/console-session.bash"
 
 echo "== a line, a continuation, Ctrl+C with text, Ctrl+C while a command runs"
 start "$run"
@@ -165,5 +105,4 @@ keys C-d
 wait_for '^EXITED 0$' "the shell ends with status 0"
 rmdir "$history"
 
-[ "$failures" -eq 0 ] && echo "interactive-smoke: all checks hold"
-[ "$failures" -eq 0 ]
+report

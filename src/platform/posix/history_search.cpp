@@ -1,7 +1,5 @@
 #include "platform/history_search.h"
 
-#include <fmt/format.h>
-
 #include <cstdio>
 // Without these readline declares rl_message with no parameters, which C++ takes literally.
 #define USE_VARARGS
@@ -9,6 +7,7 @@
 #include <readline/history.h>
 #include <readline/readline.h>
 
+#include "platform/history_search_state.h"
 
 namespace mora::platform {
 namespace {
@@ -46,12 +45,10 @@ std::string previousQuery;
 class IncrementalSearch {
  public:
   explicit IncrementalSearch(int step)
-      : step_(step),
-        entries_(entriesWithEditsKept()),
+      : entries_(entriesWithEditsKept()),
         originalLine_(rl_line_buffer, static_cast<size_t>(rl_end)),
         originalPoint_(rl_point),
-        origin_(static_cast<long>(entries_.size())),
-        position_(origin_) {}
+        state_(entries_, step, previousQuery) {}
 
   int run() {
     show();
@@ -63,9 +60,9 @@ class IncrementalSearch {
         return rl_newline(1, key);
       }
       if (key == ctrl('R') || key == ctrl('S')) {
-        repeat(key == ctrl('R') ? -1 : 1);
+        state_.repeat(key == ctrl('R') ? -1 : 1);
       } else if (key == kDelete || key == ctrl('H')) {
-        shortenQuery();
+        state_.shorten();
       } else if (key >= ' ') {
         extendQuery(key);
       } else {
@@ -77,83 +74,47 @@ class IncrementalSearch {
   }
 
  private:
-  bool showingMatch() const { return position_ < origin_; }
-
   void show() {
-    const std::string label = fmt::format("({}{})`{}': ", failed_ ? "failed " : "",
-                                          step_ < 0 ? "reverse-i-search" : "i-search", query_);
-    const std::string& line = showingMatch() ? entries_[position_] : originalLine_;
+    const auto match = state_.match();
+    const std::string& line = match ? entries_[match->index] : originalLine_;
     rl_replace_line(line.c_str(), 0);
-    rl_point = showingMatch() ? static_cast<int>(offset_) : originalPoint_;
-    rl_message("%s", label.c_str());
-  }
-
-  // Looks for the search text from `start` on; a failed search keeps showing the last match.
-  void searchFrom(long start) {
-    if (query_.empty()) {
-      position_ = origin_;
-      failed_ = false;
-      return;
-    }
-    const auto match = findIgnoringCase(entries_, query_, start, step_);
-    failed_ = !match;
-    if (!match) return;
-    position_ = static_cast<long>(match->index);
-    offset_ = match->offset;
-  }
-
-  void repeat(int step) {
-    step_ = step;
-    if (query_.empty()) query_ = previousQuery;
-    searchFrom(position_ + step_);
+    rl_point = match ? static_cast<int>(match->offset) : originalPoint_;
+    rl_message("%s", state_.label().c_str());
   }
 
   void extendQuery(int firstByte) {
-    query_.push_back(static_cast<char>(firstByte));
+    std::string character(1, static_cast<char>(firstByte));
     for (int n = continuationBytes(firstByte); n > 0; --n) {
       const int key = rl_read_key();
       if (key == EOF) break;
-      query_.push_back(static_cast<char>(key));
+      character.push_back(static_cast<char>(key));
     }
-    // The entry shown may still match the longer text, so it is looked at first.
-    searchFrom(std::min(position_, origin_ - 1));
-  }
-
-  void shortenQuery() {
-    if (query_.empty()) return;
-    size_t cut = query_.size() - 1;
-    while (cut > 0 && (static_cast<unsigned char>(query_[cut]) & 0xC0) == 0x80) --cut;
-    query_.resize(cut);
-    searchFrom(step_ < 0 ? origin_ - 1 : 0);
+    state_.extend(character);
   }
 
   int finish(bool keepMatch) {
     rl_replace_line(originalLine_.c_str(), 0);
     rl_point = originalPoint_;
-    if (keepMatch && showingMatch()) moveToMatch();
-    if (!query_.empty()) previousQuery = query_;
+    const auto match = state_.match();
+    if (keepMatch && match) moveToMatch(*match);
+    if (!state_.query().empty()) previousQuery = state_.query();
     rl_clear_message();
     return 0;
   }
 
   // The original line is back in place: history motion saves it (and its undo list) before
   // fetching the entry.
-  void moveToMatch() {
-    const long distance = where_history() - position_;
+  void moveToMatch(const HistoryMatch& match) {
+    const long distance = where_history() - static_cast<long>(match.index);
     if (distance > 0) rl_get_previous_history(static_cast<int>(distance), 0);
     if (distance < 0) rl_get_next_history(static_cast<int>(-distance), 0);
-    rl_point = static_cast<int>(offset_);
+    rl_point = static_cast<int>(match.offset);
   }
 
-  int step_;
   std::vector<std::string> entries_;
   std::string originalLine_;
   int originalPoint_;
-  long origin_;    // where the search began: just past the newest entry
-  long position_;  // the entry shown, origin_ while none
-  size_t offset_ = 0;
-  std::string query_;
-  bool failed_ = false;
+  HistorySearchState state_;  // searches entries_, so comes after it
 };
 
 }  // namespace

@@ -1,11 +1,56 @@
 #include "platform/line_completion.h"
 
-// The console's own line input, which the Windows line editor reads with, completes nothing,
-// so the source is not asked.
+#include "platform/fs.h"
+#include "platform/path.h"
+#include "platform/win32/completion_lookup.h"
+
 namespace mora::platform {
+namespace {
 
-LineCompletion::LineCompletion(std::string, CompletionSource) {}
+// What breaks words before a completion source is set: readline's own default.
+constexpr std::string_view kDefaultWordBreaks = " \t\n\"\\'`@$><=;|&{(";
 
-LineCompletion::~LineCompletion() = default;
+std::string activeWordBreaks(kDefaultWordBreaks);
+CompletionSource activeSource;
 
+// A directory that cannot be read offers nothing.
+std::vector<win32::CompletionCandidate> fileNames(std::string_view word) {
+  const PathParts parts = splitPath(word);
+  auto listed = listDirectory(parts.dir.empty() ? "." : parts.dir);
+  if (!listed) return {};
+  std::vector<win32::DirectoryEntry> entries;
+  for (const FileInfo& info : listed.value()) entries.push_back({info.name, info.isDir});
+  return win32::fileCandidates(word, entries);
+}
+
+}  // namespace
+
+LineCompletion::LineCompletion(std::string wordBreaks, CompletionSource source) {
+  activeWordBreaks = std::move(wordBreaks);
+  activeSource = std::move(source);
+}
+
+LineCompletion::~LineCompletion() {
+  activeSource = nullptr;
+  activeWordBreaks = kDefaultWordBreaks;
+}
+
+namespace win32 {
+
+CompletionMatches lookUpCompletions(std::string_view lineBeforeCursor) {
+  CompletionMatches matches;
+  matches.start = completionWordStart(lineBeforeCursor, activeWordBreaks);
+  const std::string_view word = lineBeforeCursor.substr(matches.start);
+  if (activeSource) {
+    if (auto names = activeSource(lineBeforeCursor, matches.start)) {
+      for (std::string& name : *names) matches.candidates.push_back({name, name, false});
+      return matches;
+    }
+  }
+  matches.candidates = fileNames(word);
+  matches.ignoreCase = true;
+  return matches;
+}
+
+}  // namespace win32
 }  // namespace mora::platform

@@ -1,30 +1,26 @@
-// A plain line reader on the console's own line mode, which gives the console's editing keys
-// and its line history of the session. Ctrl+C and Ctrl+D are in the read's control mask, so
-// either ends the read at once with the text typed so far; processed input is off while a line
-// is read, so Ctrl+C is that key and no interrupt. Every line goes to the history file, but the
-// file's earlier entries are not recalled: the console's history cannot be given them.
+// The line editor of the Windows console: keys read with ReadConsoleInputW, the line drawn
+// with the console's cursor calls (console_line_reader.h), and the editing itself in the pure
+// rules/line_session.h. Processed input is off while a line is read, so Ctrl+C is that key and
+// no interrupt. Lines from a pipe or a file are read as they are, without editing.
 #include "platform/line_editor.h"
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
 #include "platform/fd_io.h"
+#include "platform/win32/completion_lookup.h"
 #include "platform/win32/console_io.h"
-#include "platform/win32/wide.h"
+#include "platform/win32/console_line_reader.h"
 
 namespace mora::platform {
 namespace {
 
 constexpr wchar_t kInterruptUnit = 3;  // Ctrl+C
-constexpr wchar_t kEndUnit = 4;        // Ctrl+D
-constexpr ULONG kWakeUpMask = (1u << kInterruptUnit) | (1u << kEndUnit);
-constexpr size_t kReadUnits = 4096;
-// The console edits and echoes the line; the user's insert and quick-edit settings stay.
-constexpr DWORD kReadingMode = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_EXTENDED_FLAGS;
-constexpr DWORD kKeptModes = ENABLE_INSERT_MODE | ENABLE_QUICK_EDIT_MODE;
+// Keys only, with the window's size changes; the user's quick-edit setting stays.
+constexpr DWORD kReadingMode = ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
+constexpr DWORD kKeptModes = ENABLE_QUICK_EDIT_MODE;
 
 // The control handler runs on a thread of its own and sees only globals, so the editor's
 // run-time state lives here, under one lock.
@@ -42,8 +38,12 @@ Shared shared;
 std::optional<DWORD> inputModeAtStart;
 bool handlingControl = false;
 
-// A Ctrl+C key put into the console's input ends the console read in progress through the
-// control mask; a read of a pipe or a file is cancelled.
+// The history as the editor recalls it, oldest first, and what lasts between reads.
+std::vector<std::string> recalled;
+win32::EditorMemory memory;
+
+// A Ctrl+C key put into the console's input ends the console read in progress; a read of a
+// pipe or a file is cancelled.
 void wakeReader() {
   shared.woken = true;
   if (shared.reader != nullptr) {
@@ -65,6 +65,18 @@ void closeEditor() {
   std::lock_guard<std::mutex> guard(shared.lock);
   shared.closed = true;
   if (shared.reading && !shared.woken) wakeReader();
+}
+
+bool editorClosed() {
+  std::lock_guard<std::mutex> guard(shared.lock);
+  return shared.closed;
+}
+
+// A Ctrl+C key the read took, the one put in for a Ctrl+C event among them, has had its effect
+// (an interrupt, or a search given up) and leaves nothing for the command the line runs.
+void interruptTaken() {
+  std::lock_guard<std::mutex> guard(shared.lock);
+  shared.interrupted = shared.woken = false;
 }
 
 // A Ctrl+C event while a line is read counts as the key (the console gives it as an event when
@@ -90,72 +102,48 @@ BOOL WINAPI onControl(DWORD event) {
 
 struct Typed {
   ReadOutcome outcome;
-  std::wstring text;
+  std::string text;
 };
 
-bool endsLine(const std::wstring& text) {
-  return text.size() >= 2 && text.compare(text.size() - 2, 2, L"\r\n") == 0;
+ReadOutcome outcomeOf(win32::ReadEnd end) {
+  switch (end) {
+    case win32::ReadEnd::Line: return ReadOutcome::Line;
+    case win32::ReadEnd::Interrupt: return ReadOutcome::Interrupt;
+    case win32::ReadEnd::EndOfInput: break;
+  }
+  return ReadOutcome::EndOfInput;
 }
 
-// Reads until the line ends or a key of the control mask comes. Ctrl+D on an empty line is the
-// end of input; with text, it is taken out and the console goes on editing that text (handed
-// back as the read's initial characters, which it returns with the rest).
-Typed typeLine(HANDLE console) {
-  std::wstring line;
-  size_t handedBack = 0;
-  for (;;) {
-    std::wstring units(kReadUnits, L'\0');
-    handedBack = std::min(handedBack, kReadUnits);
-    line.copy(units.data(), handedBack, line.size() - handedBack);
-    line.resize(line.size() - handedBack);
-    CONSOLE_READCONSOLE_CONTROL control{sizeof control, static_cast<ULONG>(handedBack),
-                                        kWakeUpMask, 0};
-    DWORD n = 0;
-    if (!::ReadConsoleW(console, units.data(), kReadUnits, &n, &control)) {
-      return {ReadOutcome::EndOfInput, {}};  // the console has gone
-    }
-    line.append(units, 0, n);
-    handedBack = 0;
-    const size_t key = line.find_first_of(std::wstring{kInterruptUnit, kEndUnit});
-    if (key == std::wstring::npos) {
-      if (!endsLine(line)) continue;  // longer than the buffer: the console gives the rest next
-      line.resize(line.size() - 2);
-      return {ReadOutcome::Line, std::move(line)};
-    }
-    const wchar_t pressed = line[key];
-    line.erase(key, 1);
-    if (pressed == kInterruptUnit) return {ReadOutcome::Interrupt, std::move(line)};
-    if (line.empty()) return {ReadOutcome::EndOfInput, {}};
-    handedBack = line.size();
-  }
+// Edits one line with the console in reading mode, and puts its mode back after.
+Typed editLine(HANDLE console, const std::string& prompt) {
+  DWORD mode = 0;
+  (void)::GetConsoleMode(console, &mode);
+  (void)::SetConsoleMode(console, kReadingMode | (mode & kKeptModes));
+  win32::ConsoleLine line = win32::readConsoleLine(
+      {console, ::GetStdHandle(STD_OUTPUT_HANDLE), prompt, recalled, win32::lookUpCompletions,
+       editorClosed, interruptTaken},
+      memory);
+  (void)::SetConsoleMode(console, mode);
+  return {outcomeOf(line.end), std::move(line.text)};
 }
 
 // A line of a pipe or a file, read a byte at a time so that nothing after it is taken from the
 // commands that read standard input later. A carriage return before the line feed goes too.
-Typed streamLine() {
+// Code point 26 is also the byte 26 (UTF-8 never uses it inside a longer sequence), so
+// filtering bytes filters code points.
+Typed streamLine(const std::string& prompt) {
+  (void)writeStandardOutput(prompt);
   std::string line;
   for (;;) {
     char byte = 0;
     const long n = readSome(standardInput(), &byte, 1);
-    if (n == -static_cast<long>(ERROR_OPERATION_ABORTED)) {
-      return {ReadOutcome::Interrupt, win32::toWide(line)};
-    }
+    if (n == -static_cast<long>(ERROR_OPERATION_ABORTED)) return {ReadOutcome::Interrupt, line};
     if (n <= 0 && line.empty()) return {ReadOutcome::EndOfInput, {}};
     if (n <= 0 || byte == '\n') break;
-    line.push_back(byte);
+    if (filterInput(static_cast<unsigned char>(byte)).keep) line.push_back(byte);
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  return {ReadOutcome::Line, win32::toWide(line)};
-}
-
-// Code point 26 is also the byte 26 (UTF-8 never uses it inside a longer sequence), so
-// filtering bytes filters code points.
-std::string filtered(const std::wstring& text) {
-  std::string line = win32::fromWide(text);
-  line.erase(std::remove_if(line.begin(), line.end(),
-                            [](char c) { return !filterInput(static_cast<unsigned char>(c)).keep; }),
-             line.end());
-  return line;
+  return {ReadOutcome::Line, line};
 }
 
 // The reading thread, for a read of a pipe or a file to be cancelled by.
@@ -164,16 +152,6 @@ HANDLE currentThread() {
   (void)::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(),
                           &thread, 0, FALSE, DUPLICATE_SAME_ACCESS);
   return thread;
-}
-
-// Reads one line with the console in reading mode, and puts its mode back after.
-Typed typeWithReadingMode(HANDLE console) {
-  DWORD mode = 0;
-  (void)::GetConsoleMode(console, &mode);
-  (void)::SetConsoleMode(console, kReadingMode | (mode & kKeptModes));
-  Typed typed = typeLine(console);
-  (void)::SetConsoleMode(console, mode);
-  return typed;
 }
 
 struct Outcome {
@@ -185,7 +163,7 @@ struct Outcome {
 // after the line's last key belongs to the command the line runs, as if it had come while that
 // command ran; the key put in for it, which the read did not take, is dropped from the console
 // with whatever was typed after it.
-Outcome readTyped() {
+Outcome readTyped(const std::string& prompt) {
   const HANDLE input = win32::handleOf(standardInput());
   const bool console = win32::isConsole(input);
   {
@@ -196,7 +174,7 @@ Outcome readTyped() {
     shared.console = console ? input : nullptr;
     shared.reader = console ? nullptr : currentThread();
   }
-  Typed typed = console ? typeWithReadingMode(input) : streamLine();
+  Typed typed = console ? editLine(input, prompt) : streamLine(prompt);
   std::lock_guard<std::mutex> guard(shared.lock);
   shared.reading = false;
   if (shared.interrupted && typed.outcome == ReadOutcome::Line) shared.closed = true;
@@ -217,17 +195,15 @@ void rememberInputMode() {
 
 }  // namespace
 
-std::string lineEditorVersion() { return "the Windows console's line input"; }
+std::string lineEditorVersion() { return "its own console line editor"; }
 
 void restoreTerminal() {
   if (inputModeAtStart) (void)::SetConsoleMode(win32::handleOf(standardInput()), *inputModeAtStart);
 }
 
-// The entries are loaded for the file's sake (made when missing, cut back when long); the
-// console's own history holds this session's lines only.
 HostResult<std::unique_ptr<LineEditor>> LineEditor::open(HostResult<std::string> historyPath) {
   std::unique_ptr<LineEditor> editor(new LineEditor());
-  (void)editor->loadHistory(std::move(historyPath));
+  recalled = editor->loadHistory(std::move(historyPath));
   {
     std::lock_guard<std::mutex> guard(shared.lock);
     shared.closed = false;
@@ -254,28 +230,26 @@ HostStatus LineEditor::watchSignals() {
 void LineEditor::close() { closeEditor(); }
 
 ReadResult LineEditor::readLine() {
-  {
-    std::lock_guard<std::mutex> guard(shared.lock);
-    if (shared.closed) return {ReadOutcome::EndOfInput, ""};
-  }
-  writeOutput(prompt_);
-  Outcome read = readTyped();
+  if (editorClosed()) return {ReadOutcome::EndOfInput, ""};
+  Outcome read = readTyped(prompt_);
   if (read.typed.outcome == ReadOutcome::Interrupt && !read.closed) {
     writeOutput("^C\n");
-    return {ReadOutcome::Interrupt, filtered(read.typed.text)};
+    return {ReadOutcome::Interrupt, std::move(read.typed.text)};
   }
   if (read.typed.outcome != ReadOutcome::Line) {
     writeOutput(read.closed ? "\n" : "exit\n");
     return {ReadOutcome::EndOfInput, ""};
   }
-  std::string text = filtered(read.typed.text);
-  remember(text);
-  return {ReadOutcome::Line, std::move(text)};
+  remember(read.typed.text);
+  return {ReadOutcome::Line, std::move(read.typed.text)};
 }
 
 // Empty lines are not worth recalling and would only push real entries out.
 void LineEditor::remember(const std::string& line) {
-  if (line.empty() || !history_) return;
+  if (line.empty()) return;
+  recalled.push_back(line);
+  if (recalled.size() > kHistoryLimit) recalled.erase(recalled.begin());
+  if (!history_) return;
   if (auto err = history_->append(line)) writeError(err->text + "\n");
 }
 
