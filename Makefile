@@ -82,7 +82,8 @@ package-check: package
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 KEYSTROKE_SECONDS ?= $(FUZZ_SECONDS)
-FUZZ_TARGETS ?= parser json number format execute regexp_expand time_format base64 keystrokes
+# Every fuzz/fuzz_NAME.cpp is the target NAME.
+FUZZ_TARGETS ?= $(patsubst fuzz/fuzz_%.cpp,%,$(wildcard fuzz/fuzz_*.cpp))
 LIBFUZZER_TARGETS = $(filter-out keystrokes,$(FUZZ_TARGETS))
 
 fuzz:
