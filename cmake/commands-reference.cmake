@@ -9,7 +9,7 @@ function(mora_embed_commands_reference target)
   add_custom_command(
     OUTPUT ${source}
     COMMAND ${CMAKE_COMMAND} -DINPUT=${document} -DOUTPUT=${source}
-            -DFUNCTION=commandsReferenceText -DHEADER=core/runtime/commands_reference.h
+            -DFUNCTION=commandsReferenceText -DHEADER=core/runtime/lib/commands_reference.h
             -P ${script}
     DEPENDS ${document} ${script}
     COMMENT "Embedding docs/commands.md"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "core/runtime/base64.h"
+#include "core/runtime/lib/base64.h"
 
 namespace {
 

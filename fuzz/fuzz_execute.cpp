@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/runtime/code.h"
-#include "core/runtime/rterror.h"
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/code.h"
+#include "core/runtime/interpreter/rterror.h"
+#include "core/runtime/interpreter/state.h"
 #include "core/utf8.h"
 #include "platform/big_stack.h"
 #include "platform/fs.h"

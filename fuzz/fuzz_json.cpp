@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/runtime/json.h"
-#include "core/runtime/value.h"
+#include "core/runtime/values/json.h"
+#include "core/runtime/values/value.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "core/runtime/regex_engine.h"
+#include "core/runtime/lib/regex_engine.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "core/runtime/time_format.h"
+#include "core/runtime/lib/time_format.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/runtime/builtins/registry.h"
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/state.h"
 #include "platform/env.h"
 #include "platform/path.h"
 #include "platform/programs.h"

@@ -4,7 +4,7 @@
 
 #include "cmd/completion.h"
 #include "core/parser/parser.h"
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/state.h"
 #include "core/unicode.h"
 #include "core/utf8.h"
 #include "platform/env.h"

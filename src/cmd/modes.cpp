@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/state.h"
 #include "core/utf8.h"
 #include "platform/fd_io.h"
 

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/state.h"
 #include "core/utf8.h"
 #include "platform/fd_io.h"
 #include "platform/fs.h"

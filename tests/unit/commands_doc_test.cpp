@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/runtime/builtins/registry.h"
-#include "core/runtime/commands_reference.h"
+#include "core/runtime/lib/commands_reference.h"
 
 namespace mora {
 namespace {

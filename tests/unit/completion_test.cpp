@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/state.h"
 #include "platform_temp_dir.h"
 
 namespace mora {

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/runtime/base64.h"
-#include "core/runtime/codepage1251.h"
-#include "core/runtime/time_format.h"
+#include "core/runtime/lib/base64.h"
+#include "core/runtime/lib/codepage1251.h"
+#include "core/runtime/lib/time_format.h"
 #include "platform/process.h"
 
 namespace mora {

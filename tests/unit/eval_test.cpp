@@ -1,10 +1,10 @@
-#include "core/runtime/code.h"
+#include "core/runtime/interpreter/code.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/state.h"
 #include "core/utf8.h"
 
 namespace mora {

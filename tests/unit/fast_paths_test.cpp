@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/state.h"
 #include "core/utf8.h"
 
 namespace mora {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/state.h"
 #include "core/utf8.h"
 #include "platform_temp_dir.h"
 

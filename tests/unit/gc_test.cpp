@@ -1,9 +1,9 @@
-#include "core/runtime/gc.h"
+#include "core/runtime/interpreter/gc.h"
 
 #include <gtest/gtest.h>
 
-#include "core/runtime/state.h"
-#include "core/runtime/value.h"
+#include "core/runtime/interpreter/state.h"
+#include "core/runtime/values/value.h"
 
 namespace mora {
 namespace {

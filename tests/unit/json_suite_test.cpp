@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/runtime/json.h"
-#include "core/runtime/table.h"
+#include "core/runtime/values/json.h"
+#include "core/runtime/values/table.h"
 
 namespace mora {
 namespace {

@@ -1,10 +1,10 @@
-#include "core/runtime/json.h"
+#include "core/runtime/values/json.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "core/runtime/table.h"
+#include "core/runtime/values/table.h"
 
 namespace mora {
 namespace {

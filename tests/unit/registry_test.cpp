@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/state.h"
 
 namespace mora {
 namespace {

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "core/runtime/builtins/registry.h"
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/state.h"
 
 namespace mora {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/runtime/builtins/registry.h"
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/state.h"
 #include "core/utf8.h"
 
 namespace mora {

@@ -1,4 +1,4 @@
-#include "core/runtime/table.h"
+#include "core/runtime/values/table.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <ctime>
 #include <sstream>
 
-#include "core/runtime/file_list.h"
+#include "core/runtime/values/file_list.h"
 
 namespace mora {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/runtime/value.h"
+#include "core/runtime/values/value.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "core/runtime/rterror.h"
-#include "core/runtime/table.h"
+#include "core/runtime/interpreter/rterror.h"
+#include "core/runtime/values/table.h"
 
 namespace mora {
 namespace {

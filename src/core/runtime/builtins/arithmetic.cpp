@@ -3,7 +3,7 @@
 
 #include "core/runtime/builtins/common.h"
 #include "core/runtime/builtins/families.h"
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/state.h"
 
 namespace mora {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "core/runtime/builtins/common.h"
 #include "core/runtime/builtins/families.h"
-#include "core/runtime/commands_reference.h"
-#include "core/runtime/state.h"
+#include "core/runtime/lib/commands_reference.h"
+#include "core/runtime/interpreter/state.h"
 #include "platform/env.h"
 #include "platform/fd_io.h"
 #include "platform/terminal.h"

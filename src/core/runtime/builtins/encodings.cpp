@@ -4,12 +4,12 @@
 #include <optional>
 #include <variant>
 
-#include "core/runtime/base64.h"
+#include "core/runtime/lib/base64.h"
 #include "core/runtime/builtins/common.h"
 #include "core/runtime/builtins/families.h"
-#include "core/runtime/codepage1251.h"
-#include "core/runtime/state.h"
-#include "core/runtime/time_format.h"
+#include "core/runtime/lib/codepage1251.h"
+#include "core/runtime/interpreter/state.h"
+#include "core/runtime/lib/time_format.h"
 
 namespace mora {
 namespace {

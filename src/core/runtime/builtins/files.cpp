@@ -10,7 +10,7 @@
 
 #include "core/runtime/builtins/families.h"
 #include "core/runtime/builtins/paths.h"
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/state.h"
 #include "platform/fs.h"
 #include "platform/glob.h"
 #include "platform/path.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/runtime/builtins/families.h"
-#include "core/runtime/call.h"
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/call.h"
+#include "core/runtime/interpreter/state.h"
 
 namespace mora {
 namespace {

@@ -1,7 +1,7 @@
 // Commands that act on the interpreter itself: run-time aliases, globals, formatters, and
 // raising a failure of the script's own.
 #include "core/runtime/builtins/families.h"
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/state.h"
 
 namespace mora {
 namespace {

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "core/runtime/builtins/families.h"
-#include "core/runtime/json.h"
-#include "core/runtime/state.h"
+#include "core/runtime/values/json.h"
+#include "core/runtime/interpreter/state.h"
 
 namespace mora {
 namespace {

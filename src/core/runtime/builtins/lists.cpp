@@ -9,9 +9,9 @@
 #include "core/runtime/builtins/families.h"
 #include "core/runtime/builtins/registry.h"
 #include "core/runtime/builtins/sort.h"
-#include "core/runtime/call.h"
-#include "core/runtime/fast_paths.h"
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/call.h"
+#include "core/runtime/interpreter/fast_paths.h"
+#include "core/runtime/interpreter/state.h"
 #include "core/unicode.h"
 #include "core/utf8.h"
 

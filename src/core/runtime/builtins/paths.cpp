@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/state.h"
 #include "platform/copy_tree.h"
 #include "platform/fs.h"
 #include "platform/path.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/runtime/builtins/families.h"
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/state.h"
 #include "platform/env.h"
 #include "platform/process.h"
 #include "platform/process_list.h"

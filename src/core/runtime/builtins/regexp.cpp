@@ -3,8 +3,8 @@
 
 #include "core/runtime/builtins/common.h"
 #include "core/runtime/builtins/families.h"
-#include "core/runtime/regex_engine.h"
-#include "core/runtime/state.h"
+#include "core/runtime/lib/regex_engine.h"
+#include "core/runtime/interpreter/state.h"
 
 namespace mora {
 namespace {

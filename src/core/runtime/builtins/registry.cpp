@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/runtime/builtins/families.h"
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/state.h"
 
 namespace mora {
 namespace {

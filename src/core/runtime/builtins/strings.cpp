@@ -7,7 +7,7 @@
 #include "core/runtime/builtins/common.h"
 #include "core/runtime/builtins/families.h"
 #include "core/runtime/builtins/strings_format.h"
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/state.h"
 #include "core/unicode.h"
 #include "core/utf8.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/runtime/params.h"
-#include "core/runtime/value.h"
+#include "core/runtime/interpreter/params.h"
+#include "core/runtime/values/value.h"
 
 namespace mora {
 

@@ -4,8 +4,8 @@
 
 #include "core/runtime/builtins/common.h"
 #include "core/runtime/builtins/families.h"
-#include "core/runtime/call.h"
-#include "core/runtime/state.h"
+#include "core/runtime/interpreter/call.h"
+#include "core/runtime/interpreter/state.h"
 
 namespace mora {
 namespace {

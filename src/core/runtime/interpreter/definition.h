@@ -1,0 +1,44 @@
+// User and anonymous definitions as the runtime keeps them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/ast/node.h"
+#include "core/rc.h"
+#include "core/runtime/interpreter/code.h"
+#include "core/runtime/values/value.h"
+
+namespace mora {
+
+// What every definition made by one `def` or lambda node shares: the parameters' slots and the
+// body, compiled when it is first called (most definitions of a script, the prelude's among
+// them, are never called).
+class DefinitionCode : public RefCounted {
+ public:
+  explicit DefinitionCode(const Node& defNode);
+  const std::vector<NameId>& params() const { return params_; }
+  const Code& body() const {
+    if (!body_) body_ = compile(*bodyNode_);
+    return *body_;
+  }
+
+ private:
+  NodeRef bodyNode_;
+  std::vector<NameId> params_;
+  mutable CodePtr body_;
+};
+
+// One definition: the record, what it shares with the definitions of the same node, and its
+// name as the value its calls bind to $me (string values never change, so calls share it).
+struct UserDefinition : RefCounted {
+  Definition source;
+  Ref<DefinitionCode> code;
+  ValueRef nameValue;
+
+  UserDefinition(std::string name, const Node& defNode, Ref<DefinitionCode> shared);
+};
+
+using UserDefinitionRef = Ref<UserDefinition>;
+
+}  // namespace mora

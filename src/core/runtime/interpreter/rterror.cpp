@@ -1,0 +1,18 @@
+#include "core/runtime/interpreter/rterror.h"
+
+namespace mora {
+
+std::string RtError::String() const {
+  switch (Tag) {
+    case RtErrorTag::Plain:
+    case RtErrorTag::Failure:
+    case RtErrorTag::HostError: return Msg;
+    case RtErrorTag::ValueError: return Val ? Val->ToString() : std::string();
+    case RtErrorTag::BreakOut: return "break outside of a loop";
+    case RtErrorTag::ContinueOut: return "continue outside of a loop";
+    case RtErrorTag::ReturnOut: return "return outside of a definition";
+  }
+  return "<nyi>";
+}
+
+}  // namespace mora

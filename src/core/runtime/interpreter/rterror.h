@@ -1,0 +1,59 @@
+// Runtime errors: every failure of the language and the three jumps (break, continue, return)
+// travel as one kind of object, thrown as a C++ exception and caught by the nearest guard.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/rc.h"
+#include "core/runtime/values/value.h"
+
+namespace mora {
+
+#define MORA_RTERROR_KINDS(X) \
+  X(Plain)                    \
+  X(Failure)                  \
+  X(HostError)                \
+  X(ValueError)               \
+  X(BreakOut)                 \
+  X(ContinueOut)              \
+  X(ReturnOut)
+
+enum class RtErrorTag : uint8_t {
+#define X(kind) kind,
+  MORA_RTERROR_KINDS(X)
+#undef X
+};
+
+struct RtError : RefCounted {
+  RtErrorTag Tag = RtErrorTag::Plain;
+  std::string Msg;  // Plain, Failure and HostError: the message
+  ValueRef Val;     // ValueError and ReturnOut: the value carried
+  // Set once a failure's message has the prefix it keeps: raising it again adds none. A
+  // failure of the call-depth limit would otherwise gather one name per level it leaves.
+  bool prefixed = false;
+  // Set on a failure raised where the running command is not known (a walk over a value that
+  // contains itself): the first command call or guard it reaches puts that name in front.
+  bool awaitsName = false;
+
+  RtError(RtErrorTag tag, std::string msg, ValueRef val = nullptr)
+      : Tag(tag), Msg(std::move(msg)), Val(std::move(val)) {}
+
+  // The text a user reads for this error.
+  std::string String() const;
+};
+
+using RtErrorRef = Ref<RtError>;
+
+// What is thrown; guards catch exactly this type.
+struct RtThrow {
+  RtErrorRef err;
+};
+
+// Thrown by Quit to end the process with a status. It is not a runtime error: no guard catches
+// it, so it unwinds everything (restoring stacks and the terminal) up to main, which exits.
+struct QuitRequest {
+  int status;
+};
+
+}  // namespace mora

@@ -1,0 +1,361 @@
+#include "core/runtime/interpreter/state.h"
+
+#include <fmt/format.h>
+
+#include <atomic>
+#include <new>
+#include <stdexcept>
+
+#include "core/parser/parser.h"
+#include "core/runtime/builtins/registry.h"
+#include "core/runtime/interpreter/code.h"
+#include "core/runtime/values/formatters.h"
+#include "core/runtime/values/json.h"
+#include "core/runtime/interpreter/prelude.h"
+#include "core/utf8.h"
+#include "platform/env.h"
+#include "platform/fd_io.h"
+#include "platform/fs.h"
+#include "platform/host_error.h"
+
+namespace mora {
+
+namespace {
+
+uint64_t newNamesGeneration() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
+
+State::State()
+    : namesGeneration(newNamesGeneration()),
+      argsName_(internName("args")),
+      paramsName_(internName("params")) {
+  globals = make<MapObj>();
+  EmptyString = Value::newString("");
+  YesString = Value::newString("y");
+  lastInput = EmptyString;
+  argsMark_ = Value::newString("");
+  paramsMark_ = Value::newString("");
+  breakOut_ = make<RtError>(RtErrorTag::BreakOut, "");
+  continueOut_ = make<RtError>(RtErrorTag::ContinueOut, "");
+}
+
+std::unique_ptr<State> NewState() {
+  std::unique_ptr<State> st(new State());
+  if (!builtinNames().empty()) return st;
+  registerFormatters();
+  registerBuiltins();
+  ExecResult r = st->Execute(fromUtf8(kPrelude));
+  if (r.error) throw std::runtime_error("failed to init prelude: " + r.error->String());
+  return st;
+}
+
+namespace {
+
+bool isEnvName(std::string_view name) { return name.size() >= 4 && name.substr(0, 4) == "env:"; }
+
+bool isSpecialName(std::string_view name) {
+  return (name.size() == 1 && (name[0] == 'G' || name[0] == '_' || name[0] == '~')) ||
+         isEnvName(name);
+}
+
+}  // namespace
+
+ValueRef State::getSpecial(std::string_view name) {
+  switch (name[0]) {
+    case 'G':
+      globalsStale_ = true;  // changes made through it bypass the slots
+      return Value::newMap(globals);
+    case '_': return lastInput;
+    case '~': {
+      auto home = platform::homeDirectory();
+      return home ? Value::newString(home.value()) : EmptyString;
+    }
+    default: break;
+  }
+  return Value::newString(platform::getEnv(std::string(name.substr(4))).value_or(""));
+}
+
+void State::addSlots() {
+  const size_t first = slots_.size();
+  slots_.resize(nameTexts().size());
+  slotCount_ = static_cast<NameId>(slots_.size());
+  for (size_t id = first; id < slots_.size(); ++id) {
+    const std::string& name = nameText(static_cast<NameId>(id));
+    if (isEnvName(name)) {
+      slots_[id].kind = NameSlot::Kind::Env;
+    } else if (isSpecialName(name)) {
+      slots_[id].kind = NameSlot::Kind::Special;
+    } else if (id == argsName_ || id == paramsName_) {
+      slots_[id].kind = NameSlot::Kind::Implicit;
+    }
+  }
+}
+
+bool State::globalsTracked() {
+  if (globalsStale_) {
+    if (globals->refCount() > 1) return false;
+    reindexGlobals();
+  }
+  return true;
+}
+
+void State::reindexGlobals() {
+  for (NameSlot& s : slots_) s.global = nullptr;
+  for (auto& [name, v] : globals->entries) slot(internName(name)).global = &v;
+  globalsStale_ = false;
+}
+
+ValueRef State::lookup(NameId id) {
+  const bool tracked = globalsTracked();  // may add slots: take the slot after it
+  NameSlot& s = slot(id);
+  if (s.bound) return s.value;
+  if (tracked) return s.global ? *s.global : nullptr;
+  auto global = globals->entries.find(nameText(id));
+  return global == globals->entries.end() ? nullptr : global->second;
+}
+
+ValueRef State::Get(std::string_view name) {
+  if (isSpecialName(name)) return getSpecial(name);
+  // A name without a number was never bound through Set, so at most as a global.
+  if (std::optional<NameId> id = findName(name)) return getBound(*id);
+  if (globalsTracked()) return nullptr;
+  auto global = globals->entries.find(std::string(name));
+  return global == globals->entries.end() ? nullptr : global->second;
+}
+
+ValueRef State::getBound(NameId id) {
+  switch (slot(id).kind) {
+    case NameSlot::Kind::Ordinary: return lookup(id);
+    case NameSlot::Kind::Implicit: return resolveMark(id, lookup(id));
+    case NameSlot::Kind::Special:
+    case NameSlot::Kind::Env: break;
+  }
+  return getSpecial(nameText(id));
+}
+
+ValueRef State::resolveMark(NameId id, ValueRef v) {
+  if (id == argsName_ && v == argsMark_) {
+    v = Value::newList(std::move(pendingArgs_));
+    pendingArgs_.clear();
+  } else if (id == paramsName_ && v == paramsMark_) {
+    v = Value::newMap();
+  } else {
+    return v;
+  }
+  slots_[id].value = v;  // a mark is only ever held by a call scope's binding
+  return v;
+}
+
+bool State::bindsInCallScope(NameId id) {
+  const bool tracked = globalsTracked();
+  if (slot(id).bound) return true;
+  if (!openScopes_) return false;
+  if (tracked) return !slot(id).global;
+  return globals->entries.find(nameText(id)) == globals->entries.end();
+}
+
+// A global $args or $params is made at once: $G may show it.
+void State::bindGlobalArgs() { Set(argsName_, Value::newList(pendingArgs_)); }
+
+void State::bindParamMap(const Params& params) {
+  ValueRef map = Value::newMap();
+  for (const auto& [k, v] : params) map->entries()[k] = v ? v : YesString;  // flags hold yes
+  Set(paramsName_, std::move(map));
+}
+
+void State::Set(std::string_view name, ValueRef v) { Set(internName(name), std::move(v)); }
+
+void State::setBinding(NameId id, ValueRef v) {
+  const bool tracked = globalsTracked();  // may add slots: take the slot after it
+  NameSlot& s = slot(id);
+  const std::string& name = nameText(id);
+  if (s.kind == NameSlot::Kind::Env) {
+    if (auto error = platform::setEnv(name.substr(4), v->ToString())) fail(error->text);
+    return;
+  }
+  if (s.bound) {
+    s.value = std::move(v);
+    return;
+  }
+  ValueRef* global = nullptr;
+  if (tracked) {
+    global = s.global;
+  } else if (auto it = globals->entries.find(name); it != globals->entries.end()) {
+    global = &it->second;
+  }
+  if (global) {
+    *global = std::move(v);
+  } else if (!openScopes_) {
+    setGlobal(name, std::move(v));
+  } else {
+    s.value = std::move(v);
+    s.bound = true;
+    boundNames_.push(id);
+  }
+}
+
+void State::setGlobal(const std::string& name, ValueRef v) {
+  ValueRef& entry = globals->entries[name];
+  entry = std::move(v);
+  if (!globalsStale_) slot(internName(name)).global = &entry;
+}
+
+namespace {
+
+// Reading, decoding and parsing a source happen outside every guard of the evaluation: a source
+// too large for memory fails the way a statement does ("out of memory") rather than ending the
+// process.
+template <class Run>
+ExecResult failingOutOfMemory(const Run& run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return {nullptr, make<RtError>(RtErrorTag::Failure, "out of memory")};
+}
+
+}  // namespace
+
+ExecResult State::Execute(std::u32string_view source) {
+  return failingOutOfMemory([&]() -> ExecResult {
+    ParseResult parsed = Parse(source);
+    if (!parsed.block) return {nullptr, make<RtError>(RtErrorTag::Plain, parsed.error.msg)};
+    const CodePtr code = compile(*parsed.block);
+    const size_t pending = errStack.size();
+    ValueRef v = walkGuarded(*this, *code);
+    if (errStack.size() > pending) return {nullptr, takeOutcome()};
+    return {v ? v : EmptyString, nullptr};
+  });
+}
+
+ExecResult State::ExecuteFile(int fd) {
+  return failingOutOfMemory([&]() -> ExecResult {
+    std::string bytes;
+    if (int err = platform::readAll(fd, bytes)) {
+      return {nullptr,
+              make<RtError>(RtErrorTag::HostError, platform::systemError("read", err).text)};
+    }
+    return Execute(fromUtf8(bytes));
+  });
+}
+
+ExecResult State::ExecutePath(const std::string& path) {
+  return failingOutOfMemory([&]() -> ExecResult {
+    auto bytes = platform::readFile(path);
+    if (!bytes) return {nullptr, make<RtError>(RtErrorTag::HostError, bytes.error())};
+    return Execute(fromUtf8(bytes.value()));
+  });
+}
+
+void State::addPrefix(RtError& err) const {
+  if (err.Tag == RtErrorTag::Failure && !err.prefixed && !callStack.empty() &&
+      !callStack.back().empty()) {
+    err.Msg = fmt::format("{}: {}", callStack.back(), err.Msg);
+  }
+}
+
+void State::nameFailure(RtError& err) const {
+  if (!err.awaitsName) return;
+  err.awaitsName = false;
+  addPrefix(err);
+}
+
+void State::panic(RtErrorRef err) {
+  addPrefix(*err);
+  throw RtThrow{std::move(err)};
+}
+
+void State::failOnce(std::string msg) {
+  RtErrorRef err = make<RtError>(RtErrorTag::Failure, std::move(msg));
+  addPrefix(*err);
+  err->prefixed = true;
+  throw RtThrow{std::move(err)};
+}
+
+void State::Panic(RtErrorTag tag, std::string msg) { panic(make<RtError>(tag, std::move(msg))); }
+
+void State::repanic() {
+  if (errStack.empty()) return;
+  RtErrorRef err = std::move(errStack.back());
+  errStack.pop_back();
+  panic(std::move(err));
+}
+
+bool State::pop_break() {
+  if (errStack.empty() || errStack.back()->Tag != RtErrorTag::BreakOut) return false;
+  errStack.pop_back();
+  return true;
+}
+
+bool State::pop_continue() {
+  if (errStack.empty() || errStack.back()->Tag != RtErrorTag::ContinueOut) return false;
+  errStack.pop_back();
+  return true;
+}
+
+void State::pushReturn(ValueRef v) {
+  if (!returnOut_ || returnOut_->refCount() > 1) {
+    returnOut_ = make<RtError>(RtErrorTag::ReturnOut, "");
+  }
+  returnOut_->Val = std::move(v);
+  errStack.push_back(returnOut_);
+}
+
+void State::define(UserDefinitionRef def) {
+  std::string name = def->source.Name;
+  defs[std::move(name)] = std::move(def);
+  namesGeneration = newNamesGeneration();
+}
+
+void State::defineAlias(std::string alias, std::string target) {
+  synonyms[std::move(alias)] = std::move(target);
+  namesGeneration = newNamesGeneration();
+}
+
+void State::ascend(size_t start) {
+  for (size_t i = start; i < boundNames_.size(); ++i) {
+    NameSlot& s = slots_[boundNames_[i]];
+    s.value = nullptr;
+    s.bound = false;
+  }
+  boundNames_.shrink(start);
+  --openScopes_;
+  // The arguments a mark of $args stands for go once no binding holds the mark.
+  if (argsName_ >= slotCount_ || !slots_[argsName_].bound ||
+      slots_[argsName_].value != argsMark_) {
+    pendingArgs_.clear();
+  }
+}
+
+void State::NameStack::grow() {
+  const size_t capacity = capacity_ ? 2 * capacity_ : 64;
+  auto names = std::make_unique<NameId[]>(capacity);
+  std::copy(names_.get(), names_.get() + size_, names.get());
+  names_ = std::move(names);
+  capacity_ = capacity;
+}
+
+std::string State::def_name() { return fmt::format("@anondef|{}@", lambdaN++); }
+
+std::string State::Pretty(const ValueRef& value) {
+  ValueRef v = value;
+  if (!v->formatter().empty()) v = applyFormatter(*this, v);
+  if (v->IsList() || v->IsMap()) {
+    std::string out, error;
+    return jsonEncode(*v, true, out, error) ? out : std::string();
+  }
+  // A table drawn holds the text of its cells: one that holds the table itself has none, as
+  // a list or map holding itself has no JSON text.
+  try {
+    return v->Repr();
+  } catch (const RtThrow&) {
+    return std::string();
+  }
+}
+
+}  // namespace mora

@@ -1,0 +1,309 @@
+// The interpreter state: scopes, definitions, pending errors, the call stack, the shared
+// constants, run-time aliases and the last statement's value. One lives as long as the shell.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/ast/node.h"
+#include "core/runtime/interpreter/definition.h"
+#include "core/runtime/interpreter/params.h"
+#include "core/runtime/interpreter/rterror.h"
+#include "core/runtime/values/value.h"
+
+namespace mora {
+
+// Exactly one of the two is set.
+struct ExecResult {
+  ValueRef value;
+  RtErrorRef error;
+};
+
+class State {
+ public:
+  // The global scope. It is the map object $G hands out, so changes made through $G are
+  // changes of globals. The state changes it only through Set and setGlobal, which keep the
+  // name slots' view of it exact.
+  MapRef globals;
+  // Changed only through define, like synonyms through defineAlias, so that namesGeneration
+  // moves with every change.
+  std::unordered_map<std::string, UserDefinitionRef> defs;
+  std::vector<RtErrorRef> errStack;
+  // The names of the commands running, innermost last. The texts are a built-in command's
+  // own name or a definition's, which its call keeps alive while it runs.
+  std::vector<std::string_view> callStack;
+  ValueRef EmptyString;
+  ValueRef YesString;
+  int64_t lambdaN = 0;
+  std::unordered_map<std::string, std::string> synonyms;
+  ValueRef lastInput;
+
+  // Stores a definition under its name, replacing any earlier one.
+  void define(UserDefinitionRef def);
+  // Makes `alias` a run-time alias of `target`.
+  void defineAlias(std::string alias, std::string target);
+  // Changes with every change of defs and synonyms, to a number no state of the process has
+  // used before: what a command name resolves to can be remembered, with this number, for
+  // as long as it stays the same.
+  uint64_t namesGeneration;
+
+  // Variable lookup by the dynamic rule, with the special names G, _, ~ and env:NAME.
+  ValueRef Get(std::string_view name);
+  inline ValueRef Get(NameId name);
+  // The value Get gives, without taking a reference, where the common cases of Get find it;
+  // null where they do not (take Get then). Valid until the next change of a variable.
+  inline const ValueRef* peek(NameId name) const;
+  // Rebinds the nearest binding or binds in the innermost scope; env:NAME sets the environment.
+  void Set(std::string_view name, ValueRef v);
+  inline void Set(NameId name, ValueRef v);
+  // Binds in the global scope directly, whatever inner scopes bind; env: names included.
+  void setGlobal(const std::string& name, ValueRef v);
+  // Bind $args and $params for a definition call, by the rule of Set. Where the binding is a
+  // call scope's, the list or map is made only when the name is first read, so calls that
+  // never read them make neither. bindArgs gives back the arguments as bound.
+  inline const Args& bindArgs(Args&& args);
+  inline void bindParams(const Params& params);
+  bool IsDefined(std::string_view name) const { return defs.count(std::string(name)) != 0; }
+
+  ExecResult Execute(std::u32string_view source);
+  ExecResult ExecuteFile(int fd);
+  ExecResult ExecutePath(const std::string& path);
+
+  // Raises the error after putting the innermost command's name in front of a failure.
+  [[noreturn]] void panic(RtErrorRef err);
+  [[noreturn]] void Panic(RtErrorTag tag, std::string msg);
+  // Panic with a Failure: the common way commands report what went wrong.
+  [[noreturn]] void fail(std::string msg) { Panic(RtErrorTag::Failure, std::move(msg)); }
+  // A failure that takes the innermost command's name once and no more names as it travels
+  // out (what a failure deep in a long chain of calls needs to stay short).
+  [[noreturn]] void failOnce(std::string msg);
+  // Puts the innermost command's name in front of a failure raised where it was not known
+  // (RtError::awaitsName), once.
+  void nameFailure(RtError& err) const;
+  // Re-raises the last pending error, if any.
+  void repanic();
+  bool pop_break();
+  bool pop_continue();
+
+  // Opens the scope of one definition call, giving what closing it needs, and closes it.
+  size_t descend() {
+    ++openScopes_;
+    return boundNames_.size();
+  }
+  void ascend(size_t start);
+  void push_call(std::string_view name) { callStack.push_back(name); }
+  void pop_call() { callStack.pop_back(); }
+  std::string def_name();
+
+  // yes/no as the shared values.
+  const ValueRef& Bool(bool b) const { return b ? YesString : EmptyString; }
+
+  // The display form: formatter applied, lists and maps as indented JSON, else Repr.
+  std::string Pretty(const ValueRef& v);
+
+  // Outcomes of statements that leave the normal flow travel as runtime errors on errStack,
+  // from where the nearest guard reads them: break, continue and return are put there by
+  // their statements, failures by the guard that caught them. One record serves every break
+  // and every continue; a return's record is used again once nothing else holds it.
+  void pushBreak() { errStack.push_back(breakOut_); }
+  void pushContinue() { errStack.push_back(continueOut_); }
+  void pushReturn(ValueRef v);
+  // The outcome the nearest guard reads.
+  RtError& outcome() const { return *errStack.back(); }
+  RtErrorRef takeOutcome() {
+    RtErrorRef err = std::move(errStack.back());
+    errStack.pop_back();
+    return err;
+  }
+  // The outcome leaves a loop for the next guard: a failure takes the running command's name
+  // once more, as when it is raised again.
+  void passOutcome() { addPrefix(outcome()); }
+
+  // The argument vector of the operator commands (see evalOperator), kept to be reused.
+  Args operatorArgs;
+
+  // Argument vectors are made and dropped on every call; emptied ones are kept for the next
+  // calls, which then allocate none.
+  Args takeArgVector() {
+    if (spareArgs_.empty()) return Args();
+    Args args = std::move(spareArgs_.back());
+    spareArgs_.pop_back();
+    return args;
+  }
+  void recycle(Args&& args) {
+    constexpr size_t kMaxSpares = 64, kMaxSpareCapacity = 16;
+    args.clear();
+    if (args.capacity() == 0 || args.capacity() > kMaxSpareCapacity) return;
+    if (spareArgs_.size() < kMaxSpares) spareArgs_.push_back(std::move(args));
+  }
+
+  // Nesting depth of definition calls and loaded files, bounded so runaway recursion is a
+  // failure instead of a stack overflow.
+  int depth = 0;
+
+ private:
+  friend std::unique_ptr<State> NewState();
+  // Puts the innermost command's name in front of a failure's message, unless it has its last.
+  void addPrefix(RtError& err) const;
+  State();
+
+  // The special names G, _, ~ and env:NAME.
+  ValueRef getSpecial(std::string_view name);
+
+  // What the state knows of one variable name (by its number).
+  struct NameSlot {
+    // Implicit: args and params, whose binding may be a mark standing for a value not yet made.
+    enum class Kind : uint8_t { Ordinary, Special, Env, Implicit };
+    Kind kind = Kind::Ordinary;
+    bool bound = false;  // whether an open call scope binds the name
+    ValueRef value;      // the value it binds to
+    // The name's entry in the global map, or null when it has none; exact only while
+    // globalsTracked() holds.
+    ValueRef* global = nullptr;
+  };
+  NameSlot& slot(NameId id) {
+    if (id >= slotCount_) addSlots();
+    return slots_[id];
+  }
+  void addSlots();
+  // Get and Set beyond the common cases their inline parts handle.
+  ValueRef getBound(NameId id);
+  void setBinding(NameId id, ValueRef v);
+  // The nearest binding of an ordinary name, or null.
+  ValueRef lookup(NameId id);
+  // Whether the slots' global entries are exact. They are until $G lets the global map out
+  // (changes made through it bypass the slots); from then on the map is searched instead, and
+  // the entries are rebuilt once the state holds the map alone again.
+  bool globalsTracked();
+  void reindexGlobals();
+
+  // The scopes of running definition calls, kept as shallow bindings. Set binds a name in a
+  // call scope only when no scope binds it yet (otherwise it rebinds that binding), so each
+  // name has at most one call scope binding, which its slot holds: Get and Set find it at once
+  // instead of searching every open scope (deep recursion would make that quadratic). The
+  // names bound by the open scopes are kept in one stack, each scope remembering where its own
+  // begin, so that closing a scope drops exactly its bindings.
+  class NameStack {
+   public:
+    size_t size() const { return size_; }
+    NameId operator[](size_t i) const { return names_[i]; }
+    void push(NameId id) {
+      if (size_ == capacity_) grow();
+      names_[size_++] = id;
+    }
+    void shrink(size_t size) { size_ = size; }
+
+   private:
+    void grow();
+    std::unique_ptr<NameId[]> names_;
+    size_t size_ = 0, capacity_ = 0;
+  };
+  std::vector<NameSlot> slots_;
+  NameId slotCount_ = 0;  // slots_.size(), kept for the inline checks
+  NameStack boundNames_;
+  int openScopes_ = 0;
+  bool globalsStale_ = false;
+  RtErrorRef breakOut_, continueOut_, returnOut_;
+
+  // Whether Set of the name now binds in a call scope (not in the global one).
+  bool bindsInCallScope(NameId id);
+  // Set of a mark where the binding is a call scope's; false, binding nothing, where it is not.
+  inline bool bindMark(NameId id, const ValueRef& mark);
+  void bindGlobalArgs();
+  void bindParamMap(const Params& params);
+  // A mark read from a binding becomes the value it stands for, in the binding too.
+  ValueRef resolveMark(NameId id, ValueRef v);
+  // With one call scope binding per name at most, at most one binding holds each mark, and
+  // the arguments a mark of $args stands for are kept here until it is read, rebound or
+  // dropped.
+  NameId argsName_, paramsName_;
+  ValueRef argsMark_, paramsMark_;
+  Args pendingArgs_;
+  std::vector<Args> spareArgs_;
+};
+
+// The common cases of Get and Set, inline: a name bound by an open call scope, or a global
+// while the slots' global entries are exact.
+[[gnu::always_inline]] inline ValueRef State::Get(NameId id) {
+  if (id < slotCount_) {
+    const NameSlot& s = slots_[id];
+    if (s.kind == NameSlot::Kind::Ordinary) {
+      if (s.bound) return s.value;
+      if (!globalsStale_) return s.global ? *s.global : nullptr;
+    }
+  }
+  return getBound(id);
+}
+
+[[gnu::always_inline]] inline const ValueRef* State::peek(NameId id) const {
+  if (id < slotCount_) {
+    const NameSlot& s = slots_[id];
+    if (s.kind == NameSlot::Kind::Ordinary) {
+      if (s.bound) return s.value ? &s.value : &EmptyString;
+      if (!globalsStale_) return s.global && *s.global ? s.global : &EmptyString;
+    }
+  }
+  return nullptr;
+}
+
+[[gnu::always_inline]] inline void State::Set(NameId id, ValueRef v) {
+  if (id < slotCount_) {
+    NameSlot& s = slots_[id];
+    // Only Set binds in call scopes, and never an env: name.
+    if (s.bound) {
+      s.value = std::move(v);
+      return;
+    }
+    if (!globalsStale_ && s.kind != NameSlot::Kind::Env) {
+      if (s.global) {
+        *s.global = std::move(v);
+      } else if (openScopes_) {
+        s.value = std::move(v);
+        s.bound = true;
+        boundNames_.push(id);
+      } else {
+        setBinding(id, std::move(v));
+      }
+      return;
+    }
+  }
+  setBinding(id, std::move(v));
+}
+
+bool State::bindMark(NameId id, const ValueRef& mark) {
+  if (id < slotCount_ && !globalsStale_ && openScopes_) {
+    NameSlot& s = slots_[id];
+    if (!s.bound) {
+      if (s.global) return false;
+      s.bound = true;
+      boundNames_.push(id);
+    }
+    s.value = mark;
+    return true;
+  }
+  if (!bindsInCallScope(id)) return false;
+  Set(id, mark);
+  return true;
+}
+
+const Args& State::bindArgs(Args&& args) {
+  recycle(std::move(pendingArgs_));
+  pendingArgs_ = std::move(args);
+  if (!bindMark(argsName_, argsMark_)) bindGlobalArgs();
+  return pendingArgs_;
+}
+
+void State::bindParams(const Params& params) {
+  if (!params.empty() || !bindMark(paramsName_, paramsMark_)) bindParamMap(params);
+}
+
+// The first state of the process registers the formatters and built-in commands and runs the
+// prelude; a failing prelude is reported by throwing std::runtime_error with the message
+// "failed to init prelude: ...".
+std::unique_ptr<State> NewState();
+
+}  // namespace mora
