@@ -22,6 +22,17 @@ TEST(Registry, HoldsEveryCommandAndAliasOnce) {
   EXPECT_EQ(all.size(), 113u + 109u);
 }
 
+// Commands that call others directly name them once; a name that is no command would have
+// made registration throw, so the shell would not start.
+TEST(Registry, CommandReferencesAreResolvedWhenTheRegistryIsFilled) {
+  auto st = NewState();
+  ASSERT_FALSE(commandRefs().empty());
+  for (const CommandRef* ref : commandRefs()) {
+    ASSERT_NE(ref->get(), nullptr) << ref->name();
+    EXPECT_EQ((*ref)->name, ref->name());
+  }
+}
+
 TEST(Registry, ResolvesAliasesAndCapitalisedNamesOnly) {
   auto st = NewState();
   struct Case {

@@ -20,5 +20,6 @@ std::span<const CommandEntry> fileCommands();
 std::span<const CommandEntry> processCommands();
 std::span<const CommandEntry> encodingCommands();
 std::span<const CommandEntry> regexpCommands();
+std::span<const CommandEntry> pathCommands();
 
 }  // namespace mora

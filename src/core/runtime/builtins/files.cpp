@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/runtime/builtins/families.h"
-#include "core/runtime/builtins/paths.h"
 #include "core/runtime/interpreter/state.h"
 #include "platform/fs.h"
 #include "platform/glob.h"
@@ -93,18 +92,21 @@ ValueRef cmdAppendFile(State& st, const Args& args, const Params& params) {
   return writeOrAppend(st, args, params, true);
 }
 
+const CommandRef kWriteFile{"Write-File"};
+const CommandRef kAppendFile{"Append-File"};
+
 // For pipelines, where the text arrives first: the registered command with text and path
 // swapped.
-ValueRef writeSwapped(State& st, const Args& args, const Params& params, const char* command) {
-  return builtinByName(command).invoke(st, {args[1], args[0]}, params);
+ValueRef writeSwapped(State& st, const Args& args, const Params& params, const CommandRef& command) {
+  return command->invoke(st, {args[1], args[0]}, params);
 }
 
 ValueRef cmdWriteTo(State& st, const Args& args, const Params& params) {
-  return writeSwapped(st, args, params, "Write-File");
+  return writeSwapped(st, args, params, kWriteFile);
 }
 
 ValueRef cmdAppendTo(State& st, const Args& args, const Params& params) {
-  return writeSwapped(st, args, params, "Append-File");
+  return writeSwapped(st, args, params, kAppendFile);
 }
 
 ValueRef cmdListDirectory(State& st, const Args& args, const Params& params) {
@@ -174,14 +176,6 @@ const CommandEntry kFileCommands[] = {
 
 }  // namespace
 
-std::span<const CommandEntry> fileCommands() {
-  static const std::vector<CommandEntry> all = [] {
-    std::vector<CommandEntry> entries(std::begin(kFileCommands), std::end(kFileCommands));
-    std::span<const CommandEntry> paths = pathCommands();
-    entries.insert(entries.end(), paths.begin(), paths.end());
-    return entries;
-  }();
-  return all;
-}
+std::span<const CommandEntry> fileCommands() { return kFileCommands; }
 
 }  // namespace mora

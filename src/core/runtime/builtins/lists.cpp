@@ -81,12 +81,14 @@ std::vector<size_t> orderByCompare(const std::vector<ValueRef>& keys, const Comp
   return orderByKeys(numbers, how.reverse);
 }
 
+const CommandRef kCompare{"Compare"};
+
 // Orders `keys` by calling the comparator command for each comparison and returns the
 // positions of the keys in sorted order. The Sort call's own named parameters go along.
 std::vector<size_t> sortedOrder(State& st, const std::vector<ValueRef>& keys,
                                 const std::string& comparator, const Params& params) {
   ResolvedName resolved;
-  if (kFastPaths && resolved.get(st, comparator).builtin == &builtinByName("Compare")) {
+  if (kFastPaths && resolved.get(st, comparator).builtin == kCompare.get()) {
     // The general path runs Compare as a command of its own, so a failure while comparing
     // (a value that contains itself) is named after Compare here too.
     return runAsCommand(st, "Compare",

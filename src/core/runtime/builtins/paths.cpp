@@ -1,6 +1,6 @@
 // Path commands: moving, copying and removing entries, path arithmetic and tests of what a
 // path names.
-#include "core/runtime/builtins/paths.h"
+#include "core/runtime/builtins/families.h"
 
 #include <optional>
 #include <vector>
@@ -34,9 +34,11 @@ ValueRef cmdIsFile(State& st, const Args& args, const Params&) {
   return st.Bool(info && !info->isDir);
 }
 
+const CommandRef kPathDir{"Path-Dir?"};
+
 // Through the registered command, so the answer is the one a user gets from `Path-Dir?`.
 bool isDirectory(State& st, const ValueRef& path) {
-  return builtinByName("Path-Dir?").invoke(st, {path}, Params{})->IsTruthy();
+  return kPathDir->invoke(st, {path}, Params{})->IsTruthy();
 }
 
 // Where one source of a move goes. Only one source directory may be put in place of an

@@ -42,6 +42,12 @@ void registerBuiltin(const CommandEntry& e) {
   }
 }
 
+// Filled by the references' constructors before main runs.
+std::vector<CommandRef*>& mutableCommandRefs() {
+  static std::vector<CommandRef*> refs;
+  return refs;
+}
+
 }  // namespace
 
 ValueRef Builtin::invoke(State& st, const Args& args, const Params& params) const {
@@ -68,6 +74,7 @@ void registerBuiltins() {
       processCommands,
       encodingCommands,
       regexpCommands,
+      pathCommands,
   };
   size_t commands = 0;
   for (Family family : families) commands += family().size();
@@ -79,7 +86,14 @@ void registerBuiltins() {
   for (Family family : families) {
     for (const CommandEntry& e : family()) registerBuiltin(e);
   }
+  for (CommandRef* ref : mutableCommandRefs()) ref->command_ = &builtinByName(ref->name_);
 }
+
+CommandRef::CommandRef(std::string_view fullName) : name_(fullName) {
+  mutableCommandRefs().push_back(this);
+}
+
+std::span<const CommandRef* const> commandRefs() { return mutableCommandRefs(); }
 
 const Builtin* findBuiltin(std::string_view name) {
   const Registry& r = registry();

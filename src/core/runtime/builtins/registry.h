@@ -49,6 +49,29 @@ const Builtin* findBuiltin(std::string_view name);
 // that call other commands directly).
 const Builtin& builtinByName(std::string_view fullName);
 
+// A built-in command that another command calls directly, named at namespace scope where it
+// is used. Every one is looked up when the registry is filled, so a wrong name stops the shell
+// at start-up (and every test) instead of failing, later, the one command that needs it.
+class CommandRef {
+ public:
+  explicit CommandRef(std::string_view fullName);
+  CommandRef(const CommandRef&) = delete;
+  CommandRef& operator=(const CommandRef&) = delete;
+
+  const Builtin& operator*() const { return *command_; }
+  const Builtin* operator->() const { return command_; }
+  const Builtin* get() const { return command_; }
+  std::string_view name() const { return name_; }
+
+ private:
+  friend void registerBuiltins();
+  std::string_view name_;
+  const Builtin* command_ = nullptr;
+};
+
+// Every command reference of the program, resolved once registerBuiltins() has run.
+std::span<const CommandRef* const> commandRefs();
+
 // All registered full names and aliases (for checks and documentation).
 std::span<const std::string_view> builtinNames();
 std::span<const std::string_view> builtinAliasNames();
