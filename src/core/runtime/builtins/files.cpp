@@ -10,6 +10,7 @@
 
 #include "core/runtime/builtins/families.h"
 #include "core/runtime/interpreter/state.h"
+#include "core/runtime/values/file_list.h"
 #include "platform/fs.h"
 #include "platform/glob.h"
 #include "platform/path.h"
@@ -51,12 +52,9 @@ ValueRef writeOrAppend(State& st, const Args& args, const Params& params, bool a
   return st.EmptyString;
 }
 
-// Columns of the file-information table, in order.
-enum FileColumn : int64_t { kName, kSize, kModTime, kMode, kIsDir, kFullPath };
-
 ValueRef fileTable(State& st, const std::vector<platform::FileInfo>& infos, bool withFullPath) {
-  std::vector<std::string> names = {"name", "size", "modtime", "mode", "isdir"};
-  if (withFullPath) names.emplace_back("fullpath");
+  const size_t columns = withFullPath ? kFileColumnNames.size() : kFileColumnNames.size() - 1;
+  const std::vector<std::string> names(kFileColumnNames.begin(), kFileColumnNames.begin() + columns);
   TableRef table = Table::Create(static_cast<int64_t>(infos.size()), names, st.EmptyString);
   for (int64_t row = 0; row < table->H; ++row) {
     const platform::FileInfo& info = infos[row];
@@ -67,7 +65,7 @@ ValueRef fileTable(State& st, const std::vector<platform::FileInfo>& infos, bool
     table->SetCell(kIsDir, row, st.Bool(info.isDir));
   }
   ValueRef value = Value::newTable(table);
-  value->SetFormatter("fileList");
+  value->SetFormatter(kFileListFormatter);
   return value;
 }
 

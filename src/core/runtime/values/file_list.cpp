@@ -8,10 +8,6 @@
 namespace mora {
 namespace {
 
-constexpr int64_t kSizeColumn = 1;
-constexpr int64_t kTimeColumn = 2;
-constexpr int64_t kModeColumn = 3;
-
 constexpr std::string_view kTypeLetters = "dalTLDpSugct?";
 constexpr int kHighestTypeBit = 31;
 constexpr std::string_view kPermissionLetters = "rwxrwxrwx";
@@ -66,9 +62,9 @@ std::string fileModeText(uint32_t mode) { return typeLetters(mode) + permissionL
 ValueRef formatFileList(const ValueRef& v) {
   if (!v->IsTable()) return v;
   TableRef t = v->table().Clone();
-  rewriteColumn(*t, kSizeColumn, [](const Value& c) { return prettyFileSize(c.ToInteger()); });
-  rewriteColumn(*t, kTimeColumn, [](const Value& c) { return fileTimeText(c.ToInteger()); });
-  rewriteColumn(*t, kModeColumn,
+  rewriteColumn(*t, kSize, [](const Value& c) { return prettyFileSize(c.ToInteger()); });
+  rewriteColumn(*t, kModTime, [](const Value& c) { return fileTimeText(c.ToInteger()); });
+  rewriteColumn(*t, kMode,
                 [](const Value& c) { return fileModeText(static_cast<uint32_t>(c.ToOctal())); });
   return Value::newTable(t);
 }

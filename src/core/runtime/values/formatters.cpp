@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/runtime/values/file_list.h"
 #include "core/runtime/values/table.h"
 
 namespace mora {
@@ -17,8 +18,8 @@ std::unordered_map<std::string, FormatterFn>& formatters() {
 
 void registerFormatters() {
   if (!formatters().empty()) return;
-  registerFormatterName("fileList");
-  formatters().emplace("fileList", fileListFormatter);
+  registerFormatterName(kFileListFormatter);
+  formatters().emplace(std::string(kFileListFormatter), fileListFormatter);
 }
 
 ValueRef applyFormatter(State& st, const ValueRef& v) {

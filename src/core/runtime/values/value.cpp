@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/number.h"
+#include "core/runtime/values/file_list.h"
 #include "core/runtime/values/table.h"
 #include "core/runtime/values/walk_path.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 // Index 0 is the empty name: no formatter. Values store an index into this list.
 std::vector<std::string>& formatterNames() {
-  static std::vector<std::string> names{"", "fileList"};
+  static std::vector<std::string> names{"", std::string(kFileListFormatter)};
   return names;
 }
 
