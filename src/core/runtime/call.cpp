@@ -24,20 +24,7 @@ DepthGuard::~DepthGuard() { --st_.depth; }
 
 namespace {
 
-// The implicit variables of a definition call, interned once.
-struct ImplicitNames {
-  NameId me = internName("me");
-  NameId argc = internName("argc");
-  NameId that = internName("that");
-  NameId it = internName("it");
-};
-
-const ImplicitNames& implicitNames() {
-  static const ImplicitNames names;
-  return names;
-}
-
-ValueRef callDefinition(State& st, const UserDefinition& def, Args args, const Params& params) {
+ValueRef callDefinition(State& st, const UserDefinition& def, Args&& args, const Params& params) {
   const std::vector<NameId>& declared = def.code->params();
   if (args.size() < declared.size()) {
     st.fail(fmt::format("{}: expected at least {} argument(s), got {}", def.source.Name,
@@ -46,14 +33,8 @@ ValueRef callDefinition(State& st, const UserDefinition& def, Args args, const P
   DepthGuard depth(st);
   CallFrame frame(st, def.source.Name);
   ScopeFrame scope(st);  // closed before the name leaves the call stack
-  const ImplicitNames& names = implicitNames();
-  st.Set(names.me, def.nameValue);
-  // The bindings after $args read the arguments as bound, before the body can change them.
-  const Args& given = st.bindArgs(std::move(args));
-  st.Set(names.argc, NewInteger(static_cast<int64_t>(given.size())));
-  if (given.size() >= 2) st.Set(names.that, given[1]);
-  if (!given.empty()) st.Set(names.it, given[0]);
-  st.bindParams(params);
+  // The parameters read the arguments as bound, before the body can change them.
+  const Args& given = st.bindImplicit(def.nameValue, std::move(args), params);
   for (size_t i = 0; i < declared.size(); ++i) st.Set(declared[i], given[i]);
 
   if (ValueRef v = walkGuarded(st, def.code->body())) return v;

@@ -11,6 +11,7 @@
 
 #include "core/ast/node.h"
 #include "core/runtime/definition.h"
+#include "core/runtime/fast_paths.h"
 #include "core/runtime/params.h"
 #include "core/runtime/rterror.h"
 #include "core/runtime/value.h"
@@ -62,11 +63,9 @@ class State {
   inline void Set(NameId name, ValueRef v);
   // Binds in the global scope directly, whatever inner scopes bind; env: names included.
   void setGlobal(const std::string& name, ValueRef v);
-  // Bind $args and $params for a definition call, by the rule of Set. Where the binding is a
-  // call scope's, the list or map is made only when the name is first read, so calls that
-  // never read them make neither. bindArgs gives back the arguments as bound.
-  inline const Args& bindArgs(Args&& args);
-  inline void bindParams(const Params& params);
+  // Binds a definition call's implicit variables ($me, $args, $argc, $that, $it, $params) by
+  // the rule of Set, and gives back the arguments as bound.
+  inline const Args& bindImplicit(const ValueRef& me, Args&& args, const Params& params);
   bool IsDefined(std::string_view name) const { return defs.count(std::string(name)) != 0; }
 
   ExecResult Execute(std::u32string_view source);
@@ -156,11 +155,12 @@ class State {
 
   // What the state knows of one variable name (by its number).
   struct NameSlot {
-    // Implicit: args and params, whose binding may be a mark standing for a value not yet made.
+    // Implicit: the variables every definition call binds, whose binding may be grouped.
     enum class Kind : uint8_t { Ordinary, Special, Env, Implicit };
     Kind kind = Kind::Ordinary;
-    bool bound = false;  // whether an open call scope binds the name
-    ValueRef value;      // the value it binds to
+    uint8_t implicitBit = 0;  // an implicit name's ImplicitBit, 0 for other names
+    bool bound = false;       // whether an open call scope binds the name to `value`
+    ValueRef value;           // the value it binds to
     // The name's entry in the global map, or null when it has none; exact only while
     // globalsTracked() holds.
     ValueRef* global = nullptr;
@@ -211,18 +211,41 @@ class State {
 
   // Whether Set of the name now binds in a call scope (not in the global one).
   bool bindsInCallScope(NameId id);
-  // Set of a mark where the binding is a call scope's; false, binding nothing, where it is not.
-  inline bool bindMark(NameId id, const ValueRef& mark);
-  void bindGlobalArgs();
+
+  // The implicit variables of the latest definition call. Every call below the outermost one
+  // rebinds the call scope bindings of these names that an outer call made, so those bindings
+  // are grouped: they hold no value of their own but read the group, and a call rebinds all
+  // of them by replacing the group's contents. A call that binds all of them afresh records
+  // them as one entry of the bound names' stack. $args and $params are made when first read.
+  struct ImplicitGroup {
+    ValueRef me;
+    Args args;  // as bound, whatever the body does to $args
+    ValueRef argsList, paramsMap;
+  };
+  enum ImplicitBit : uint8_t { kMe = 1, kArgs = 2, kArgc = 4, kThat = 8, kIt = 16, kParams = 32 };
+  static constexpr int kImplicitNames = 6;
+  // Entries of the bound names' stack at or above this stand for grouped bindings made
+  // together, the low bits naming them.
+  static constexpr NameId kGroupEntry = 0xFFFFFF00u;
+  bool isGrouped(const NameSlot& s) const { return groupedMask_ & s.implicitBit; }
+  void bindImplicitSlowly(const ValueRef& me, Args&& args, const Params& params, uint8_t wanted);
+  void replaceGroup(const ValueRef& me, Args&& args);
+  // The value the group gives the implicit name of this bit.
+  ValueRef groupValue(uint8_t bit);
+  // A grouped binding takes the group's value as its own; an implicit name's binding reads the
+  // group from now on (a global is set to the group's value instead).
+  void detach(uint8_t bit);
+  void attach(uint8_t bit);
+  // Closes call scope bindings of implicit names, given by their bits.
+  void unbindImplicit(uint8_t bits);
+  void dropGroup();
   void bindParamMap(const Params& params);
-  // A mark read from a binding becomes the value it stands for, in the binding too.
-  ValueRef resolveMark(NameId id, ValueRef v);
-  // With one call scope binding per name at most, at most one binding holds each mark, and
-  // the arguments a mark of $args stands for are kept here until it is read, rebound or
-  // dropped.
-  NameId argsName_, paramsName_;
-  ValueRef argsMark_, paramsMark_;
-  Args pendingArgs_;
+  NameSlot& implicitSlot(uint8_t bit) { return slots_[implicitIds_[__builtin_ctz(bit)]]; }
+  NameId implicitIds_[kImplicitNames];  // by bit number
+  uint8_t groupedMask_ = 0;             // the grouped bindings
+  uint8_t implicitBound_ = 0;           // the implicit names an open call scope binds
+  uint8_t implicitGlobals_ = 0;         // implicit names that may have a global binding
+  ImplicitGroup group_;
   std::vector<Args> spareArgs_;
 };
 
@@ -253,12 +276,13 @@ class State {
 [[gnu::always_inline]] inline void State::Set(NameId id, ValueRef v) {
   if (id < slotCount_) {
     NameSlot& s = slots_[id];
-    // Only Set binds in call scopes, and never an env: name.
+    // Only Set binds in call scopes, and never an env: name; an implicit name's binding may be
+    // grouped.
     if (s.bound) {
       s.value = std::move(v);
       return;
     }
-    if (!globalsStale_ && s.kind != NameSlot::Kind::Env) {
+    if (!globalsStale_ && s.kind <= NameSlot::Kind::Special) {
       if (s.global) {
         *s.global = std::move(v);
       } else if (openScopes_) {
@@ -274,31 +298,24 @@ class State {
   setBinding(id, std::move(v));
 }
 
-bool State::bindMark(NameId id, const ValueRef& mark) {
-  if (id < slotCount_ && !globalsStale_ && openScopes_) {
-    NameSlot& s = slots_[id];
-    if (!s.bound) {
-      if (s.global) return false;
-      s.bound = true;
-      boundNames_.push(id);
+const Args& State::bindImplicit(const ValueRef& me, Args&& args, const Params& params) {
+  const size_t n = args.size();
+  const uint8_t wanted = kMe | kArgs | kArgc | (n >= 1 ? kIt : 0) | (n >= 2 ? kThat : 0) |
+                         (params.empty() ? kParams : 0);
+  if (kFastPaths && params.empty()) {
+    if (groupedMask_ == wanted) {  // every call below the first
+      replaceGroup(me, std::move(args));
+      return group_.args;
     }
-    s.value = mark;
-    return true;
+    if (!implicitBound_ && !implicitGlobals_ && !globalsStale_) {  // the first
+      boundNames_.push(kGroupEntry | wanted);
+      groupedMask_ = implicitBound_ = wanted;
+      replaceGroup(me, std::move(args));
+      return group_.args;
+    }
   }
-  if (!bindsInCallScope(id)) return false;
-  Set(id, mark);
-  return true;
-}
-
-const Args& State::bindArgs(Args&& args) {
-  recycle(std::move(pendingArgs_));
-  pendingArgs_ = std::move(args);
-  if (!bindMark(argsName_, argsMark_)) bindGlobalArgs();
-  return pendingArgs_;
-}
-
-void State::bindParams(const Params& params) {
-  if (!params.empty() || !bindMark(paramsName_, paramsMark_)) bindParamMap(params);
+  bindImplicitSlowly(me, std::move(args), params, wanted);
+  return group_.args;
 }
 
 // The first state of the process registers the formatters and built-in commands and runs the

@@ -1,0 +1,99 @@
+// The implicit variables of definition calls, bound by the rule of Set through one group.
+#include "core/runtime/state.h"
+
+namespace mora {
+
+void State::bindImplicitSlowly(const ValueRef& me, Args&& args, const Params& params,
+                               uint8_t wanted) {
+  // Names this call does not rebind keep the values they have; a $params that the named
+  // parameters rebind below needs none first.
+  for (uint8_t kept = groupedMask_ & ~wanted; kept; kept &= kept - 1) {
+    const uint8_t bit = kept & -kept;
+    if (bit == kParams) {
+      implicitSlot(bit).bound = true;
+      groupedMask_ &= ~bit;
+    } else {
+      detach(bit);
+    }
+  }
+  replaceGroup(me, std::move(args));
+  for (uint8_t missing = wanted & ~groupedMask_; missing; missing &= missing - 1) {
+    attach(missing & -missing);
+  }
+  if (!params.empty()) bindParamMap(params);
+}
+
+void State::replaceGroup(const ValueRef& me, Args&& args) {
+  group_.me = me;
+  recycle(std::move(group_.args));
+  group_.args = std::move(args);
+  group_.argsList = nullptr;
+  group_.paramsMap = nullptr;
+}
+
+ValueRef State::groupValue(uint8_t bit) {
+  switch (bit) {
+    case kMe: return group_.me;
+    case kArgs:
+      if (!group_.argsList) group_.argsList = Value::newList(group_.args);
+      return group_.argsList;
+    case kArgc: return NewInteger(static_cast<int64_t>(group_.args.size()));
+    case kThat: return group_.args[1];
+    case kIt: return group_.args[0];
+    default: break;
+  }
+  if (!group_.paramsMap) group_.paramsMap = Value::newMap();
+  return group_.paramsMap;
+}
+
+void State::detach(uint8_t bit) {
+  NameSlot& s = implicitSlot(bit);
+  s.value = groupValue(bit);
+  s.bound = true;
+  groupedMask_ &= ~bit;
+}
+
+void State::attach(uint8_t bit) {
+  const NameId id = implicitIds_[__builtin_ctz(bit)];
+  // A global is set at once ($G may show it), and so is every binding on the general path.
+  if (!kFastPaths || !bindsInCallScope(id)) {
+    Set(id, groupValue(bit));
+    return;
+  }
+  NameSlot& s = slot(id);
+  if (!(implicitBound_ & bit)) {
+    boundNames_.push(id);
+    implicitBound_ |= bit;
+  }
+  s.value = nullptr;
+  s.bound = false;
+  groupedMask_ |= bit;
+}
+
+void State::unbindImplicit(uint8_t bits) {
+  for (uint8_t own = bits & ~groupedMask_; own; own &= own - 1) {
+    NameSlot& s = implicitSlot(own & -own);
+    s.value = nullptr;
+    s.bound = false;
+  }
+  groupedMask_ &= ~bits;
+  implicitBound_ &= ~bits;
+  // Once no binding reads the group, its values go.
+  if (!groupedMask_) dropGroup();
+}
+
+void State::dropGroup() {
+  group_.me = nullptr;
+  recycle(std::move(group_.args));
+  group_.args = Args();
+  group_.argsList = nullptr;
+  group_.paramsMap = nullptr;
+}
+
+void State::bindParamMap(const Params& params) {
+  ValueRef map = Value::newMap();
+  for (const auto& [k, v] : params) map->entries()[k] = v ? v : YesString;  // flags hold yes
+  Set(implicitIds_[__builtin_ctz(kParams)], std::move(map));
+}
+
+}  // namespace mora
