@@ -88,7 +88,9 @@ ValueRef callTarget(State& st, const CallTarget& target, ArgVector&& args, const
     } else {
       Args copy = st.takeArgVector();
       copy.assign(args.begin(), args.end());
-      return callDefinition(st, *keep, std::move(copy), params);
+      ValueRef result = callDefinition(st, *keep, std::move(copy), params);
+      st.recycle(std::move(copy));  // what the definition left in it
+      return result;
     }
   }
   if (const Builtin* b = target.builtin) {

@@ -16,19 +16,11 @@ void State::bindImplicitSlowly(const ValueRef& me, Args&& args, const Params& pa
       detach(bit);
     }
   }
-  replaceGroup(me, std::move(args));
+  replaceGroup(me, args);
   for (uint8_t missing = wanted & ~groupedMask_; missing; missing &= missing - 1) {
     attach(missing & -missing);
   }
   if (!params.empty()) bindParamMap(params);
-}
-
-void State::replaceGroup(const ValueRef& me, Args&& args) {
-  group_.me = me;
-  recycle(std::move(group_.args));
-  group_.args = std::move(args);
-  group_.argsList = nullptr;
-  group_.paramsMap = nullptr;
 }
 
 ValueRef State::groupValue(uint8_t bit) {

@@ -229,7 +229,8 @@ class State {
   static constexpr NameId kGroupEntry = 0xFFFFFF00u;
   bool isGrouped(const NameSlot& s) const { return groupedMask_ & s.implicitBit; }
   void bindImplicitSlowly(const ValueRef& me, Args&& args, const Params& params, uint8_t wanted);
-  void replaceGroup(const ValueRef& me, Args&& args);
+  // The caller's vector is left with the group's former arguments, dropped.
+  inline void replaceGroup(const ValueRef& me, Args& args);
   // The value the group gives the implicit name of this bit.
   ValueRef groupValue(uint8_t bit);
   // A grouped binding takes the group's value as its own; an implicit name's binding reads the
@@ -298,19 +299,27 @@ class State {
   setBinding(id, std::move(v));
 }
 
+void State::replaceGroup(const ValueRef& me, Args& args) {
+  group_.me = me;
+  group_.args.swap(args);
+  args.clear();
+  group_.argsList = nullptr;
+  group_.paramsMap = nullptr;
+}
+
 const Args& State::bindImplicit(const ValueRef& me, Args&& args, const Params& params) {
   const size_t n = args.size();
   const uint8_t wanted = kMe | kArgs | kArgc | (n >= 1 ? kIt : 0) | (n >= 2 ? kThat : 0) |
                          (params.empty() ? kParams : 0);
   if (kFastPaths && params.empty()) {
     if (groupedMask_ == wanted) {  // every call below the first
-      replaceGroup(me, std::move(args));
+      replaceGroup(me, args);
       return group_.args;
     }
     if (!implicitBound_ && !implicitGlobals_ && !globalsStale_) {  // the first
       boundNames_.push(kGroupEntry | wanted);
       groupedMask_ = implicitBound_ = wanted;
-      replaceGroup(me, std::move(args));
+      replaceGroup(me, args);
       return group_.args;
     }
   }
