@@ -8,30 +8,52 @@
 #include "core/runtime/call.h"
 #include "core/runtime/compile.h"
 #include "core/runtime/definition.h"
+#include "core/runtime/fast_paths.h"
 #include "core/runtime/table.h"
 
 namespace mora {
 namespace {
 
+// Statements in order. A definition's body that ends in a `return` with a value gives that
+// value as the body's own (kReturns), as the call would take it from the outcome, without
+// the outcome.
+template <bool kReturns>
 class BlockCode final : public Code {
  public:
-  explicit BlockCode(const Node& n) : statements_(compileAll(n.L)) {}
+  explicit BlockCode(const Node& n) {
+    const size_t count = kReturns ? n.L.size() - 1 : n.L.size();
+    statements_.reserve(count);
+    for (size_t i = 0; i < count; ++i) statements_.push_back(compile(*n.L[i]));
+    if constexpr (kReturns) returned_ = compile(*n.L.back()->A);
+  }
   ValueRef run(State& st) const override {
     ValueRef last = st.EmptyString;
     for (const CodePtr& statement : statements_) {
-#ifdef MORA_FUZZ_SANDBOX
-      countFuzzStep(st);
-#endif
+      countStep(st);
       last = statement->run(st);
       if (!last) return nullptr;  // an outcome is on its way to the nearest guard
       st.lastInput = last;
+    }
+    if constexpr (kReturns) {
+      countStep(st);
+      return returned_->run(st);  // a returning statement leaves $_ as it was
     }
     return last;
   }
 
  private:
+  static void countStep(State& st) {
+#ifdef MORA_FUZZ_SANDBOX
+    countFuzzStep(st);
+#endif
+  }
   std::vector<CodePtr> statements_;
+  CodePtr returned_;
 };
+
+bool endsInReturnedValue(const Node& block) {
+  return !block.L.empty() && block.L.back()->Tag == NodeTag::Return && block.L.back()->A;
+}
 
 class IfCode final : public Code {
  public:
@@ -140,7 +162,12 @@ class UseCode final : public Code {
 
 }  // namespace
 
-CodePtr compileBlock(const Node& n) { return std::make_unique<BlockCode>(n); }
+CodePtr compileBlock(const Node& n) { return std::make_unique<BlockCode<false>>(n); }
+CodePtr compileBody(const Node& n) {
+  if (n.Tag != NodeTag::Block) return compile(n);
+  if (kFastPaths && endsInReturnedValue(n)) return std::make_unique<BlockCode<true>>(n);
+  return compileBlock(n);
+}
 CodePtr compileIf(const Node& n) { return std::make_unique<IfCode>(n); }
 CodePtr compileBreak(const Node&) { return std::make_unique<BreakCode>(); }
 CodePtr compileContinue(const Node&) { return std::make_unique<ContinueCode>(); }

@@ -19,7 +19,7 @@ class DefinitionCode : public RefCounted {
   explicit DefinitionCode(const Node& defNode);
   const std::vector<NameId>& params() const { return params_; }
   const Code& body() const {
-    if (!body_) body_ = compile(*bodyNode_);
+    if (!body_) body_ = compileBody(*bodyNode_);
     return *body_;
   }
 
