@@ -3,12 +3,10 @@
 #include <fmt/format.h>
 
 #include <memory>
-#include <type_traits>
 
 #include "core/runtime/builtins/registry.h"
 #include "core/runtime/code.h"
 #include "core/runtime/external.h"
-#include "core/runtime/fast_paths.h"
 #include "core/runtime/state.h"
 
 namespace mora {
@@ -22,9 +20,10 @@ DepthGuard::DepthGuard(State& st) : st_(st) {
 
 DepthGuard::~DepthGuard() { --st_.depth; }
 
-namespace {
-
-ValueRef callDefinition(State& st, const UserDefinition& def, Args&& args, const Params& params) {
+ValueRef callDefinition(State& st, UserDefinition* target, Args&& args, const Params& params) {
+  // Held here: a redefinition while the body runs may drop the target's references.
+  const UserDefinitionRef keep(target);
+  const UserDefinition& def = *keep;
   const std::vector<NameId>& declared = def.code->params();
   if (args.size() < declared.size()) {
     st.fail(fmt::format("{}: expected at least {} argument(s), got {}", def.source.Name,
@@ -45,8 +44,6 @@ ValueRef callDefinition(State& st, const UserDefinition& def, Args&& args, const
   return st.EmptyString;
 }
 
-}  // namespace
-
 CallTarget resolve(State& st, const std::string& name) {
   CallTarget t;
   auto alias = st.synonyms.find(name);
@@ -60,12 +57,9 @@ CallTarget resolve(State& st, const std::string& name) {
   return t;
 }
 
-const CallTarget& ResolvedName::get(State& st, const std::string& name) {
-  if (!kFastPaths || generation_ != st.namesGeneration) {
-    target_ = resolve(st, name);
-    generation_ = st.namesGeneration;
-  }
-  return target_;
+void ResolvedName::refresh(State& st, const std::string& name) {
+  target_ = resolve(st, name);
+  generation_ = st.namesGeneration;
 }
 
 ValueRef call(State& st, const std::string& name, const Args& args, const Params& params,
@@ -73,42 +67,19 @@ ValueRef call(State& st, const std::string& name, const Args& args, const Params
   return call(st, resolve(st, name), args, params, statement);
 }
 
-namespace {
-
-// The one body of both call overloads: a definition gets its own argument vector (moved
-// when the caller gives it up, else copied), other commands read the caller's.
-template <class ArgVector>
-ValueRef callTarget(State& st, const CallTarget& target, ArgVector&& args, const Params& params,
-                    bool statement) {
+ValueRef call(State& st, const CallTarget& target, const Args& args, const Params& params,
+              bool statement) {
   if (target.def) {
-    // Held here: a redefinition while the body runs may drop the target's references.
-    const UserDefinitionRef keep(target.def);
-    if constexpr (std::is_same_v<ArgVector, Args>) {
-      return callDefinition(st, *keep, std::move(args), params);
-    } else {
-      Args copy = st.takeArgVector();
-      copy.assign(args.begin(), args.end());
-      ValueRef result = callDefinition(st, *keep, std::move(copy), params);
-      st.recycle(std::move(copy));  // what the definition left in it
-      return result;
-    }
+    Args copy = st.takeArgVector();
+    copy.assign(args.begin(), args.end());
+    ValueRef result = callDefinition(st, target.def, std::move(copy), params);
+    st.recycle(std::move(copy));  // what the definition left in it
+    return result;
   }
   if (const Builtin* b = target.builtin) {
     return runAsCommand(st, b->name, [&] { return b->invoke(st, args, params); });
   }
   return runExternal(st, target.name, args, statement);
-}
-
-}  // namespace
-
-ValueRef call(State& st, const CallTarget& target, const Args& args, const Params& params,
-              bool statement) {
-  return callTarget(st, target, args, params, statement);
-}
-
-ValueRef call(State& st, const CallTarget& target, Args&& args, const Params& params,
-              bool statement) {
-  return callTarget(st, target, std::move(args), params, statement);
 }
 
 }  // namespace mora

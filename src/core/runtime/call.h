@@ -2,8 +2,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "core/ast/node.h"
+#include "core/runtime/fast_paths.h"
 #include "core/runtime/params.h"
 #include "core/runtime/state.h"
 #include "core/runtime/value.h"
@@ -42,9 +44,13 @@ CallTarget resolve(State& st, const std::string& name);
 // (a call site, a comparator); resolved afresh only once definitions or aliases changed.
 class ResolvedName {
  public:
-  const CallTarget& get(State& st, const std::string& name);
+  const CallTarget& get(State& st, const std::string& name) {
+    if (!kFastPaths || generation_ != st.namesGeneration) refresh(st, name);
+    return target_;
+  }
 
  private:
+  void refresh(State& st, const std::string& name);
   CallTarget target_;
   uint64_t generation_ = 0;  // State::namesGeneration when resolved; never 0 for a state
 };
@@ -56,9 +62,15 @@ ValueRef call(State& st, const std::string& name, const Args& args, const Params
 // whose body resolves the same name again); nothing of it is read once the command runs.
 ValueRef call(State& st, const CallTarget& target, const Args& args, const Params& params,
               bool statement);
-// The same for a caller that gives up its arguments: a definition keeps them as its $args.
-ValueRef call(State& st, const CallTarget& target, Args&& args, const Params& params,
-              bool statement);
+// Runs a user definition, whose $args keep the arguments given up to it.
+ValueRef callDefinition(State& st, UserDefinition* def, Args&& args, const Params& params);
+// The same as call for a caller that gives up its arguments, inline for the definitions,
+// whose calls repeat the most.
+inline ValueRef call(State& st, const CallTarget& target, Args&& args, const Params& params,
+                     bool statement) {
+  if (target.def) return callDefinition(st, target.def, std::move(args), params);
+  return call(st, target, std::as_const(args), params, statement);
+}
 // Counts one level of nesting (a definition call or a loaded file) for as long as it lives.
 class DepthGuard {
  public:

@@ -23,7 +23,7 @@ class CallCode final : public Code {
 
   // A pipeline stage: the value so far in front of the stage's own arguments, which are
   // evaluated after it; external programs have their output captured.
-  ValueRef runWith(State& st, ValueRef first, bool statement) const {
+  [[gnu::always_inline]] ValueRef runWith(State& st, ValueRef first, bool statement) const {
     Args args = st.takeArgVector();
     args.reserve(args_.size() + (first ? 1 : 0));
     if (first) args.push_back(std::move(first));

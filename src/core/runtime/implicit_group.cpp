@@ -40,7 +40,7 @@ ValueRef State::groupValue(uint8_t bit) {
 
 void State::detach(uint8_t bit) {
   NameSlot& s = implicitSlot(bit);
-  s.value = groupValue(bit);
+  s.value = bit == kThat ? group_.args[1] : bit == kIt ? group_.args[0] : groupValue(bit);
   s.bound = true;
   groupedMask_ &= ~bit;
 }
@@ -48,7 +48,7 @@ void State::detach(uint8_t bit) {
 void State::attach(uint8_t bit) {
   const NameId id = implicitIds_[__builtin_ctz(bit)];
   // A global is set at once ($G may show it), and so is every binding on the general path.
-  if (!kFastPaths || !bindsInCallScope(id)) {
+  if (!kFastPaths || (!(implicitBound_ & bit) && !bindsInCallScope(id))) {
     Set(id, groupValue(bit));
     return;
   }
