@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "core/parser/parser.h"
-#include "core/runtime/builtins/registry.h"
 #include "core/runtime/code.h"
 #include "core/runtime/formatters.h"
 #include "core/runtime/json.h"
@@ -43,11 +42,12 @@ State::State() : namesGeneration(newNamesGeneration()) {
 
 std::unique_ptr<State> NewState() {
   std::unique_ptr<State> st(new State());
-  if (!builtinNames().empty()) return st;
+  // The built-in commands are registered when first looked up.
+  static bool first = true;
+  if (!first) return st;
+  first = false;
   registerFormatters();
-  registerBuiltins();
-  ExecResult r = st->Execute(fromUtf8(kPrelude));
-  if (r.error) throw std::runtime_error("failed to init prelude: " + r.error->String());
+  installPrelude(*st);
   return st;
 }
 

@@ -327,9 +327,8 @@ const Args& State::bindImplicit(const ValueRef& me, Args&& args, const Params& p
   return group_.args;
 }
 
-// The first state of the process registers the formatters and built-in commands and runs the
-// prelude; a failing prelude is reported by throwing std::runtime_error with the message
-// "failed to init prelude: ...".
+// The first state of the process registers the formatters and makes the prelude's definitions
+// and aliases.
 std::unique_ptr<State> NewState();
 
 }  // namespace mora

@@ -20,13 +20,7 @@ struct Registry {
   std::vector<std::string_view> names, aliasNames;
 };
 
-Registry& registry() {
-  static Registry r;
-  return r;
-}
-
-void registerBuiltin(const CommandEntry& e) {
-  Registry& r = registry();
+void registerBuiltin(Registry& r, const CommandEntry& e) {
   if (r.builtins.count(e.name) || r.aliases.count(e.name)) {
     throw std::logic_error(fmt::format("command registered twice: {}", e.name));
   }
@@ -42,17 +36,7 @@ void registerBuiltin(const CommandEntry& e) {
   }
 }
 
-}  // namespace
-
-ValueRef Builtin::invoke(State& st, const Args& args, const Params& params) const {
-  if (static_cast<int64_t>(args.size()) < min) {
-    st.fail(fmt::format("expected at least {} argument(s), got {}", min, args.size()));
-  }
-  return fn(st, args, params);
-}
-
-void registerBuiltins() {
-  if (!registry().builtins.empty()) return;
+Registry filledRegistry() {
   using Family = std::span<const CommandEntry> (*)();
   static const Family families[] = {
       interpreterCommands,
@@ -71,14 +55,30 @@ void registerBuiltins() {
   };
   size_t commands = 0;
   for (Family family : families) commands += family().size();
-  Registry& r = registry();
+  Registry r;
   r.builtins.reserve(commands);
   r.aliases.reserve(commands);
   r.names.reserve(commands);
   r.aliasNames.reserve(commands);
   for (Family family : families) {
-    for (const CommandEntry& e : family()) registerBuiltin(e);
+    for (const CommandEntry& e : family()) registerBuiltin(r, e);
   }
+  return r;
+}
+
+// Filled when first used: a run that calls no built-in command registers none.
+const Registry& registry() {
+  static const Registry r = filledRegistry();
+  return r;
+}
+
+}  // namespace
+
+ValueRef Builtin::invoke(State& st, const Args& args, const Params& params) const {
+  if (static_cast<int64_t>(args.size()) < min) {
+    st.fail(fmt::format("expected at least {} argument(s), got {}", min, args.size()));
+  }
+  return fn(st, args, params);
 }
 
 const Builtin* findBuiltin(std::string_view name) {

@@ -40,9 +40,6 @@ struct CommandEntry {
   BinaryFn binary = nullptr;
 };
 
-// Fills the tables on first use (idempotent).
-void registerBuiltins();
-
 // Resolves a built-in alias, then a capitalised full name; null when there is none.
 const Builtin* findBuiltin(std::string_view name);
 // A command by its full name, for callers that go straight to the table (operators, commands
