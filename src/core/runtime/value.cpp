@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/number.h"
+#include "core/runtime/fast_paths.h"
 #include "core/runtime/table.h"
 #include "core/runtime/walk_path.h"
 
@@ -285,6 +286,10 @@ void Value::knowNumber(double x) const {
 }
 
 void Value::writeNumberText() const {
+  if (textSize_ == kExponentText) {
+    const_cast<Value*>(this)->storeText(formatNumber(aux_.number));
+    return;
+  }
   char buf[24];  // at most 16 characters: a sign and 15 digits
   const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(aux_.number)).ptr;
   textSize_ = static_cast<uint8_t>(end - buf);
@@ -293,6 +298,14 @@ void Value::writeNumberText() const {
 
 ValueRef NewNumber(double x) {
   if (isPlainInteger(x)) return NewInteger(static_cast<int64_t>(x));
+  // Not 0: -0 is the one whole number below 10^6 that isPlainInteger leaves.
+  if (kFastPaths && x > -Value::kLazyTextLimit && x < Value::kLazyTextLimit && x != 0 &&
+      x == std::trunc(x)) {
+    ValueRef v = make<Value>(std::string_view());
+    v->textSize_ = Value::kExponentText;
+    v->knowNumber(x);
+    return v;
+  }
   ValueRef v = Value::newString(formatNumber(x));
   if (std::isfinite(x)) v->knowNumber(x);
   return v;

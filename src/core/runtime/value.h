@@ -70,9 +70,9 @@ class Value : public RefCounted, public Pooled<Value> {
 
   // Payload access; each requires the matching kind. String texts never change.
   std::string_view text() const {
-    if (textSize_ >= kNumberText) [[unlikely]] {
+    if (textSize_ >= kExponentText) [[unlikely]] {
+      if (textSize_ != kLargeText) writeNumberText();
       if (textSize_ == kLargeText) return *body_.large;
-      writeNumberText();
     }
     return std::string_view(body_.small, textSize_);
   }
@@ -118,8 +118,10 @@ class Value : public RefCounted, public Pooled<Value> {
   static constexpr uint8_t kLargeText = 0xFF;
   // The text is the decimal text of the known number, an integer of at most 15 digits, written
   // when it is first read: arithmetic whose results are only computed with or compared as
-  // numbers never writes them.
+  // numbers never writes them. kExponentText: the same for the number text of a whole number
+  // from 10^6 up, its exponent form.
   static constexpr uint8_t kNumberText = 0xFE;
+  static constexpr uint8_t kExponentText = 0xFD;
   static constexpr int64_t kLazyTextLimit = 1000000000000000;  // 10^15
 
   explicit Value(std::string_view text);

@@ -3,6 +3,7 @@
 
 #include "core/runtime/builtins/common.h"
 #include "core/runtime/builtins/families.h"
+#include "core/runtime/fast_paths.h"
 #include "core/runtime/state.h"
 
 namespace mora {
@@ -49,7 +50,21 @@ struct Divide {
   double operator()(double x, double y) const { return y == 0 ? HUGE_VAL : x / y; }
 };
 struct Remainder {
-  double operator()(double x, double y) const { return y == 0 ? HUGE_VAL : std::fmod(x, y); }
+  double operator()(double x, double y) const {
+    if (y == 0) return HUGE_VAL;
+    if (kFastPaths && isExactInteger(x) && isExactInteger(y)) return integerRemainder(x, y);
+    return std::fmod(x, y);
+  }
+  // Whole numbers a double and an int64_t hold alike, whose remainder needs no fmod.
+  static bool isExactInteger(double v) {
+    constexpr double kExact = 9007199254740992.0;  // 2^53
+    return v > -kExact && v < kExact && v == std::trunc(v);
+  }
+  // fmod's result for them, exact: the sign of the dividend, a zero included.
+  static double integerRemainder(double x, double y) {
+    const auto r = static_cast<double>(static_cast<int64_t>(x) % static_cast<int64_t>(y));
+    return r == 0 ? std::copysign(0.0, x) : r;
+  }
 };
 
 ValueRef cmdConcat(State& st, const Args& args, const Params&) {
