@@ -76,8 +76,7 @@ void State::unbindImplicit(uint8_t bits) {
 
 void State::dropGroup() {
   group_.me = nullptr;
-  recycle(std::move(group_.args));
-  group_.args = Args();
+  group_.args.clear();  // its room serves the next call's swap
   group_.argsList = nullptr;
   group_.paramsMap = nullptr;
 }

@@ -228,6 +228,12 @@ class State {
   // together, the low bits naming them.
   static constexpr NameId kGroupEntry = 0xFFFFFF00u;
   bool isGrouped(const NameSlot& s) const { return groupedMask_ & s.implicitBit; }
+  // $it or $that where the binding reads the group (comparators and folds read them most),
+  // else null.
+  const ValueRef* groupedArgument(const NameSlot& s) const {
+    if (!(groupedMask_ & s.implicitBit & (kIt | kThat))) return nullptr;
+    return &group_.args[s.implicitBit == kIt ? 0 : 1];
+  }
   void bindImplicitSlowly(const ValueRef& me, Args&& args, const Params& params, uint8_t wanted);
   // The caller's vector is left with the group's former arguments, dropped.
   inline void replaceGroup(const ValueRef& me, Args& args);
@@ -258,6 +264,8 @@ class State {
     if (s.kind == NameSlot::Kind::Ordinary) {
       if (s.bound) return s.value;
       if (!globalsStale_) return s.global ? *s.global : nullptr;
+    } else if (const ValueRef* v = groupedArgument(s)) {
+      return *v;
     }
   }
   return getBound(id);
@@ -269,6 +277,8 @@ class State {
     if (s.kind == NameSlot::Kind::Ordinary) {
       if (s.bound) return s.value ? &s.value : &EmptyString;
       if (!globalsStale_) return s.global && *s.global ? s.global : &EmptyString;
+    } else if (const ValueRef* v = groupedArgument(s)) {
+      return v;
     }
   }
   return nullptr;
