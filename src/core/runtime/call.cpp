@@ -37,7 +37,7 @@ ValueRef callDefinition(State& st, UserDefinition* target, Args&& args, const Pa
   for (size_t i = 0; i < declared.size(); ++i) st.Set(declared[i], given[i]);
 
   if (ValueRef v = walkGuarded(st, def.code->body())) return v;
-  if (st.outcome().Tag == RtErrorTag::ReturnOut) return std::move(st.takeOutcome()->Val);
+  if (st.outcome().Tag == RtErrorTag::ReturnOut) return st.takeReturned();
   // Failures go on with this definition's name in front; break and continue leave the call
   // to end the caller's innermost loop.
   st.repanic();

@@ -111,6 +111,8 @@ class BinaryCode final : public Code {
     }
     return fn_(st, a, right_.get(st));
   }
+  // Conditions are mostly comparisons: the run above, without a call through the vtable.
+  bool test(State& st) const override { return run(st)->IsTruthy(); }
 
  private:
   BinaryFn fn_;

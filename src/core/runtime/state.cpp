@@ -291,13 +291,7 @@ bool State::pop_continue() {
   return true;
 }
 
-void State::pushReturn(ValueRef v) {
-  if (!returnOut_ || returnOut_->refCount() > 1) {
-    returnOut_ = make<RtError>(RtErrorTag::ReturnOut, "");
-  }
-  returnOut_->Val = std::move(v);
-  errStack.push_back(returnOut_);
-}
+void State::newReturnRecord() { returnOut_ = make<RtError>(RtErrorTag::ReturnOut, ""); }
 
 void State::define(UserDefinitionRef def) {
   std::string name = def->source.Name;

@@ -110,13 +110,23 @@ class State {
   // and every continue; a return's record is used again once nothing else holds it.
   void pushBreak() { errStack.push_back(breakOut_); }
   void pushContinue() { errStack.push_back(continueOut_); }
-  void pushReturn(ValueRef v);
+  void pushReturn(ValueRef v) {
+    if (!returnOut_ || returnOut_->refCount() > 1) newReturnRecord();
+    returnOut_->Val = std::move(v);
+    errStack.push_back(returnOut_);
+  }
   // The outcome the nearest guard reads.
   RtError& outcome() const { return *errStack.back(); }
   RtErrorRef takeOutcome() {
     RtErrorRef err = std::move(errStack.back());
     errStack.pop_back();
     return err;
+  }
+  // The value of the return outcome the nearest guard reads, which leaves.
+  ValueRef takeReturned() {
+    ValueRef v = std::move(outcome().Val);
+    errStack.pop_back();
+    return v;
   }
   // The outcome leaves a loop for the next guard: a failure takes the running command's name
   // once more, as when it is raised again.
@@ -148,6 +158,8 @@ class State {
   friend std::unique_ptr<State> NewState();
   // Puts the innermost command's name in front of a failure's message, unless it has its last.
   void addPrefix(RtError& err) const;
+  // The return record, made anew while a former outcome still holds the last one.
+  void newReturnRecord();
   State();
 
   // The special names G, _, ~ and env:NAME.
