@@ -76,10 +76,12 @@ ValueRef call(State& st, const CallTarget& target, const Args& args, const Param
     st.recycle(std::move(copy));  // what the definition left in it
     return result;
   }
-  if (const Builtin* b = target.builtin) {
-    return runAsCommand(st, b->name, [&] { return b->invoke(st, args, params); });
-  }
+  if (target.builtin) return callBuiltin(st, *target.builtin, args, params);
   return runExternal(st, target.name, args, statement);
+}
+
+ValueRef callBuiltin(State& st, const Builtin& command, const Args& args, const Params& params) {
+  return runAsCommand(st, command.name, [&] { return command.invoke(st, args, params); });
 }
 
 }  // namespace mora

@@ -64,11 +64,14 @@ ValueRef call(State& st, const CallTarget& target, const Args& args, const Param
               bool statement);
 // Runs a user definition, whose $args keep the arguments given up to it.
 ValueRef callDefinition(State& st, UserDefinition* def, Args&& args, const Params& params);
-// The same as call for a caller that gives up its arguments, inline for the definitions,
-// whose calls repeat the most.
+// Runs a built-in command called by name.
+ValueRef callBuiltin(State& st, const Builtin& command, const Args& args, const Params& params);
+// The same as call for a caller that gives up its arguments, inline for the commands, whose
+// calls repeat the most.
 inline ValueRef call(State& st, const CallTarget& target, Args&& args, const Params& params,
                      bool statement) {
   if (target.def) return callDefinition(st, target.def, std::move(args), params);
+  if (target.builtin) return callBuiltin(st, *target.builtin, args, params);
   return call(st, target, std::as_const(args), params, statement);
 }
 // Counts one level of nesting (a definition call or a loaded file) for as long as it lives.
