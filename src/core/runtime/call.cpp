@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
 #include <memory>
 
 #include "core/runtime/builtins/registry.h"
@@ -20,7 +21,8 @@ DepthGuard::DepthGuard(State& st) : st_(st) {
 
 DepthGuard::~DepthGuard() { --st_.depth; }
 
-ValueRef callDefinition(State& st, UserDefinition* target, Args&& args, const Params& params) {
+ValueRef callDefinition(State& st, UserDefinition* target, std::span<ValueRef> args,
+                        const Params& params) {
   // Held here: a redefinition while the body runs may drop the target's references.
   const UserDefinitionRef keep(target);
   const UserDefinition& def = *keep;
@@ -33,7 +35,7 @@ ValueRef callDefinition(State& st, UserDefinition* target, Args&& args, const Pa
   CallFrame frame(st, def.source.Name);
   ScopeFrame scope(st);  // closed before the name leaves the call stack
   // The parameters read the arguments as bound, before the body can change them.
-  const Args& given = st.bindImplicit(def.nameValue, std::move(args), params);
+  const Args& given = st.bindImplicit(def.nameValue, args, params);
   for (size_t i = 0; i < declared.size(); ++i) st.Set(declared[i], given[i]);
 
   if (ValueRef v = walkGuarded(st, def.code->body())) return v;
@@ -72,12 +74,21 @@ ValueRef call(State& st, const CallTarget& target, const Args& args, const Param
   if (target.def) {
     Args copy = st.takeArgVector();
     copy.assign(args.begin(), args.end());
-    ValueRef result = callDefinition(st, target.def, std::move(copy), params);
-    st.recycle(std::move(copy));  // what the definition left in it
+    ValueRef result = callDefinition(st, target.def, copy, params);
+    st.recycle(std::move(copy));  // emptied by the definition
     return result;
   }
   if (target.builtin) return callBuiltin(st, *target.builtin, args, params);
   return runExternal(st, target.name, args, statement);
+}
+
+ValueRef callCommand(State& st, const CallTarget& target, std::span<ValueRef> args,
+                     const Params& params, bool statement) {
+  Args moved = st.takeArgVector();
+  moved.assign(std::make_move_iterator(args.begin()), std::make_move_iterator(args.end()));
+  ValueRef result = call(st, target, std::as_const(moved), params, statement);
+  st.recycle(std::move(moved));
+  return result;
 }
 
 ValueRef callBuiltin(State& st, const Builtin& command, const Args& args, const Params& params) {

@@ -1,6 +1,7 @@
 // Command calls: argument evaluation, name resolution and parameter binding.
 #pragma once
 
+#include <span>
 #include <string>
 #include <utility>
 
@@ -48,6 +49,8 @@ class ResolvedName {
     if (!kFastPaths || generation_ != st.namesGeneration) refresh(st, name);
     return target_;
   }
+  // Whether the name resolved to a definition when last resolved, which it still may not.
+  bool wasDefinition() const { return target_.def; }
 
  private:
   void refresh(State& st, const std::string& name);
@@ -62,17 +65,28 @@ ValueRef call(State& st, const std::string& name, const Args& args, const Params
 // whose body resolves the same name again); nothing of it is read once the command runs.
 ValueRef call(State& st, const CallTarget& target, const Args& args, const Params& params,
               bool statement);
-// Runs a user definition, whose $args keep the arguments given up to it.
-ValueRef callDefinition(State& st, UserDefinition* def, Args&& args, const Params& params);
+// Runs a user definition, whose $args keep the arguments given up to it (moved from `args`).
+ValueRef callDefinition(State& st, UserDefinition* def, std::span<ValueRef> args,
+                        const Params& params);
 // Runs a built-in command called by name.
 ValueRef callBuiltin(State& st, const Builtin& command, const Args& args, const Params& params);
 // The same as call for a caller that gives up its arguments, inline for the commands, whose
 // calls repeat the most.
 inline ValueRef call(State& st, const CallTarget& target, Args&& args, const Params& params,
                      bool statement) {
-  if (target.def) return callDefinition(st, target.def, std::move(args), params);
+  if (target.def) return callDefinition(st, target.def, args, params);
   if (target.builtin) return callBuiltin(st, *target.builtin, args, params);
   return call(st, target, std::as_const(args), params, statement);
+}
+// Runs a command that is no definition with arguments given up (moved from `args`).
+ValueRef callCommand(State& st, const CallTarget& target, std::span<ValueRef> args,
+                     const Params& params, bool statement);
+// The same as call for arguments the caller holds and gives up: moved from there into a
+// definition's arguments, or into a vector for any other command.
+inline ValueRef call(State& st, const CallTarget& target, std::span<ValueRef> args,
+                     const Params& params, bool statement) {
+  if (target.def) return callDefinition(st, target.def, args, params);
+  return callCommand(st, target, args, params, statement);
 }
 // Counts one level of nesting (a definition call or a loaded file) for as long as it lives.
 class DepthGuard {

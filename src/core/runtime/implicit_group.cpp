@@ -3,8 +3,8 @@
 
 namespace mora {
 
-void State::bindImplicitSlowly(const ValueRef& me, Args&& args, const Params& params,
-                               uint8_t wanted) {
+void State::bindImplicitSlowly(const ValueRef& me, std::span<ValueRef> args,
+                               const Params& params, uint8_t wanted) {
   // Names this call does not rebind keep the values they have; a $params that the named
   // parameters rebind below needs none first.
   for (uint8_t kept = groupedMask_ & ~wanted; kept; kept &= kept - 1) {
@@ -76,7 +76,7 @@ void State::unbindImplicit(uint8_t bits) {
 
 void State::dropGroup() {
   group_.me = nullptr;
-  group_.args.clear();  // its room serves the next call's swap
+  group_.args.clear();  // its room serves the next call
   group_.argsList = nullptr;
   group_.paramsMap = nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -65,7 +66,8 @@ class State {
   void setGlobal(const std::string& name, ValueRef v);
   // Binds a definition call's implicit variables ($me, $args, $argc, $that, $it, $params) by
   // the rule of Set, and gives back the arguments as bound.
-  inline const Args& bindImplicit(const ValueRef& me, Args&& args, const Params& params);
+  inline const Args& bindImplicit(const ValueRef& me, std::span<ValueRef> args,
+                                  const Params& params);
   bool IsDefined(std::string_view name) const { return defs.count(std::string(name)) != 0; }
 
   ExecResult Execute(std::u32string_view source);
@@ -246,9 +248,10 @@ class State {
     if (!(groupedMask_ & s.implicitBit & (kIt | kThat))) return nullptr;
     return &group_.args[s.implicitBit == kIt ? 0 : 1];
   }
-  void bindImplicitSlowly(const ValueRef& me, Args&& args, const Params& params, uint8_t wanted);
-  // The caller's vector is left with the group's former arguments, dropped.
-  inline void replaceGroup(const ValueRef& me, Args& args);
+  void bindImplicitSlowly(const ValueRef& me, std::span<ValueRef> args, const Params& params,
+                          uint8_t wanted);
+  // The arguments are moved into the group, in place of its former ones.
+  inline void replaceGroup(const ValueRef& me, std::span<ValueRef> args);
   // The value the group gives the implicit name of this bit.
   ValueRef groupValue(uint8_t bit);
   // A grouped binding takes the group's value as its own; an implicit name's binding reads the
@@ -321,15 +324,16 @@ class State {
   setBinding(id, std::move(v));
 }
 
-void State::replaceGroup(const ValueRef& me, Args& args) {
+void State::replaceGroup(const ValueRef& me, std::span<ValueRef> args) {
   group_.me = me;
-  group_.args.swap(args);
-  args.clear();
+  group_.args.clear();
+  for (ValueRef& v : args) group_.args.push_back(std::move(v));
   group_.argsList = nullptr;
   group_.paramsMap = nullptr;
 }
 
-const Args& State::bindImplicit(const ValueRef& me, Args&& args, const Params& params) {
+const Args& State::bindImplicit(const ValueRef& me, std::span<ValueRef> args,
+                                const Params& params) {
   const size_t n = args.size();
   const uint8_t wanted = kMe | kArgs | kArgc | (n >= 1 ? kIt : 0) | (n >= 2 ? kThat : 0) |
                          (params.empty() ? kParams : 0);
@@ -345,7 +349,7 @@ const Args& State::bindImplicit(const ValueRef& me, Args&& args, const Params& p
       return group_.args;
     }
   }
-  bindImplicitSlowly(me, std::move(args), params, wanted);
+  bindImplicitSlowly(me, args, params, wanted);
   return group_.args;
 }
 

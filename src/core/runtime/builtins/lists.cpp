@@ -107,13 +107,9 @@ std::vector<size_t> sortedOrder(State& st, const std::vector<ValueRef>& keys,
   std::vector<size_t> order(keys.size());
   std::iota(order.begin(), order.end(), size_t{0});
   mergeSort(order, [&](size_t a, size_t b) {
-    // Given up to the call: a definition keeps them as its arguments without a copy.
-    Args pair = st.takeArgVector();
-    pair.push_back(keys[a]);
-    pair.push_back(keys[b]);
-    const ValueRef answer = call(st, resolved.get(st, comparator), std::move(pair), params, false);
-    st.recycle(std::move(pair));
-    return answer->ToInteger() < 0;
+    // Given up to the call: a definition takes them as its arguments without a copy.
+    ValueRef pair[] = {keys[a], keys[b]};
+    return call(st, resolved.get(st, comparator), pair, params, false)->ToInteger() < 0;
   });
   return order;
 }
