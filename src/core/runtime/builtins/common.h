@@ -22,11 +22,29 @@ inline std::optional<int64_t> resolveIndex(int64_t index, int64_t length) {
 }
 
 // The ToString texts of the values with `sep` between them, each text copied once, straight
-// into the result.
+// into the result: into its place in a result of the right size when every value is a string
+// (the common case: texts split apart and joined again, a piece of a few bytes each).
 inline std::string joinTexts(std::span<const ValueRef> values, std::string_view sep) {
   size_t size = 0;
-  for (const ValueRef& v : values) size += v->IsString() ? v->text().size() + sep.size() : 0;
+  bool allStrings = true;
+  for (const ValueRef& v : values) {
+    allStrings = allStrings && v->IsString();
+    size += v->IsString() ? v->text().size() + sep.size() : 0;
+  }
   std::string out;
+  if (allStrings && !values.empty()) {
+    out.resize(size - sep.size());
+    char* place = out.data();
+    const auto put = [&](std::string_view text) {
+      for (char c : text) *place++ = c;
+    };
+    put(values[0]->text());
+    for (size_t i = 1; i < values.size(); ++i) {
+      put(sep);
+      put(values[i]->text());
+    }
+    return out;
+  }
   out.reserve(size);
   for (size_t i = 0; i < values.size(); ++i) {
     if (i > 0) out += sep;
