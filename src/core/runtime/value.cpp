@@ -296,8 +296,10 @@ void Value::writeNumberText() const {
   std::memcpy(body_.small, buf, kSmallText);
 }
 
-ValueRef NewNumber(double x) {
-  if (isPlainInteger(x)) return NewInteger(static_cast<int64_t>(x));
+ValueRef* sharedIntegers = nullptr;
+
+ValueRef makeNumber(double x) {
+  if (isPlainInteger(x)) return makeInteger(static_cast<int64_t>(x));
   // Not 0: -0 is the one whole number below 10^6 that isPlainInteger leaves.
   if (kFastPaths && x > -Value::kLazyTextLimit && x < Value::kLazyTextLimit && x != 0 &&
       x == std::trunc(x)) {
@@ -311,14 +313,13 @@ ValueRef NewNumber(double x) {
   return v;
 }
 
-ValueRef NewInteger(int64_t n) {
-  // Counts, indexes and small sums are made over and over; string values never change, so
-  // one shared value per small integer serves them all.
-  constexpr int64_t kLowest = -128, kHighest = 255;  // comparisons give -1, counts 0 and up
-  static ValueRef* const shared =
-      new ValueRef[kHighest - kLowest + 1];  // never destroyed, like the pool
-  const bool small = n >= kLowest && n <= kHighest;
-  ValueRef* const place = small ? &shared[n - kLowest] : nullptr;
+ValueRef makeInteger(int64_t n) {
+  const bool small = n >= kLowestShared && n <= kHighestShared;
+  if (small && !sharedIntegers) {
+    // Never destroyed, like the pool.
+    sharedIntegers = new ValueRef[kHighestShared - kLowestShared + 1];
+  }
+  ValueRef* const place = small ? &sharedIntegers[n - kLowestShared] : nullptr;
   if (place && *place) return *place;
   ValueRef v;
   if (n > -Value::kLazyTextLimit && n < Value::kLazyTextLimit) {
