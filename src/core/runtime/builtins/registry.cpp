@@ -24,7 +24,7 @@ void registerBuiltin(Registry& r, const CommandEntry& e) {
   if (r.builtins.count(e.name) || r.aliases.count(e.name)) {
     throw std::logic_error(fmt::format("command registered twice: {}", e.name));
   }
-  r.builtins.emplace(e.name, Builtin{e.name, e.min, e.fn, e.binary});
+  r.builtins.emplace(e.name, Builtin{e.name, e.min, e.fn, e.binary, e.test});
   r.names.push_back(e.name);
   for (const char* alias : e.aliases) {
     if (!alias) continue;

@@ -21,11 +21,16 @@ using BuiltinFn = ValueRef (*)(State& st, const Args& args, const Params& params
 // the operators call it without building an argument vector.
 using BinaryFn = ValueRef (*)(State& st, const ValueRef& left, const ValueRef& right);
 
+// A comparison's answer as a truth value, where the command has one: conditions test it
+// without making the yes-or-no value.
+using TestFn = bool (*)(const ValueRef& left, const ValueRef& right);
+
 struct Builtin {
   std::string_view name;  // the full name, pushed on the call stack (a static text)
   int64_t min = 0;   // minimum number of positional arguments
   BuiltinFn fn = nullptr;
   BinaryFn binary = nullptr;
+  TestFn test = nullptr;
 
   // Checks the argument count and runs the command.
   ValueRef invoke(State& st, const Args& args, const Params& params) const;
@@ -38,6 +43,7 @@ struct CommandEntry {
   int64_t min;
   BuiltinFn fn;
   BinaryFn binary = nullptr;
+  TestFn test = nullptr;
 };
 
 // Resolves a built-in alias, then a capitalised full name; null when there is none.
