@@ -76,8 +76,13 @@ TEST_F(FastPathsTest, EveryOperatorGivesWhatItsCommandGives) {
     for (int b = 0; b < n; ++b) {
       const std::string right = "$v" + std::to_string(b);
       for (const Operator& op : operators) {
-        EXPECT_EQ(outcome(left + " " + op.symbol + " " + right),
-                  outcome(std::string(op.command) + " " + left + " " + right))
+        const std::string command = std::string(op.command) + " " + left + " " + right;
+        const std::string infix = left + " " + op.symbol + " " + right;
+        EXPECT_EQ(outcome(infix), outcome(command))
+            << outcome(left) << " " << op.symbol << " " << outcome(right);
+        // As a condition, where comparisons give their answer without a value.
+        EXPECT_EQ(outcome("if (" + infix + ") { \"then\" } else { \"else\" }"),
+                  outcome("if (" + command + ") { \"then\" } else { \"else\" }"))
             << outcome(left) << " " << op.symbol << " " << outcome(right);
       }
     }
