@@ -105,8 +105,15 @@ size_t countCodePoints(std::string_view text) {
       n += ascii;
       if (ascii == 8) continue;
     }
+    // A two-byte sequence (any lead byte C2 to DF and a continuation byte) is always valid.
+    const auto lead = static_cast<unsigned char>(text[i]);
     size_t len = 1;
-    if (static_cast<unsigned char>(text[i]) >= 0x80) decodeUtf8At(text, i, len);
+    if (lead >= 0xC2 && lead <= 0xDF && i + 1 < text.size() &&
+        (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+      len = 2;
+    } else if (lead >= 0x80) {
+      decodeUtf8At(text, i, len);
+    }
     i += len;
     ++n;
   }

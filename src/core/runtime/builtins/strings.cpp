@@ -1,4 +1,5 @@
 // String commands: templates, trimming, replacing, splitting, joining.
+#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
@@ -127,6 +128,7 @@ ValueRef cmdReplace(State&, const Args& args, const Params& params) {
 
 std::vector<ValueRef> splitCodePoints(std::string_view text) {
   std::vector<ValueRef> pieces;
+  pieces.reserve(countCodePoints(text));
   for (size_t i = 0, len; i < text.size(); i += len) {
     len = codePointLength(text, i);
     pieces.push_back(Value::newString(text.substr(i, len)));
@@ -134,10 +136,24 @@ std::vector<ValueRef> splitCodePoints(std::string_view text) {
   return pieces;
 }
 
+// Where `sep` next occurs from `from` on, or npos. Pieces between separators are mostly a few
+// bytes: a one-byte separator is looked for byte by byte over the first ones, without a call
+// per piece, and by the library's search beyond.
+size_t findSeparator(std::string_view text, std::string_view sep, size_t from) {
+  if (sep.size() != 1) return text.find(sep, from);
+  constexpr size_t kByteByByte = 16;
+  const size_t near = std::min(text.size(), from + kByteByByte);
+  for (size_t i = from; i < near; ++i) {
+    if (text[i] == sep[0]) return i;
+  }
+  return near == text.size() ? std::string_view::npos : text.find(sep[0], near);
+}
+
 std::vector<ValueRef> splitAt(std::string_view text, std::string_view sep) {
   std::vector<ValueRef> pieces;
   size_t i = 0;
-  for (size_t found; (found = text.find(sep, i)) != std::string_view::npos; i = found + sep.size()) {
+  for (size_t found; (found = findSeparator(text, sep, i)) != std::string_view::npos;
+       i = found + sep.size()) {
     pieces.push_back(Value::newString(text.substr(i, found - i)));
   }
   pieces.push_back(Value::newString(text.substr(i)));
