@@ -27,7 +27,7 @@ class BlockCode final : public Code {
     if constexpr (kReturns) returned_ = compile(*n.L.back()->A);
   }
   ValueRef run(State& st) const override {
-    ValueRef last = st.EmptyString;
+    ValueRef last;
     for (const CodePtr& statement : statements_) {
       countStep(st);
       last = statement->run(st);
@@ -38,7 +38,7 @@ class BlockCode final : public Code {
       countStep(st);
       return returned_->run(st);  // a returning statement leaves $_ as it was
     }
-    return last;
+    return last ? last : st.EmptyString;  // no statements
   }
 
  private:
