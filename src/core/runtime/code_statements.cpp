@@ -51,6 +51,10 @@ class BlockCode final : public Code {
   CodePtr returned_;
 };
 
+bool isJump(NodeTag tag) {
+  return tag == NodeTag::Return || tag == NodeTag::Break || tag == NodeTag::Continue;
+}
+
 bool endsInReturnedValue(const Node& block) {
   return !block.L.empty() && block.L.back()->Tag == NodeTag::Return && block.L.back()->A;
 }
@@ -162,7 +166,12 @@ class UseCode final : public Code {
 
 }  // namespace
 
-CodePtr compileBlock(const Node& n) { return std::make_unique<BlockCode<false>>(n); }
+CodePtr compileBlock(const Node& n) {
+  // A block that only jumps (`{ return $x }`, `{ break }`) is its jump: a jump leaves no value
+  // and $_ as it was, as the block would.
+  if (kFastPaths && n.L.size() == 1 && isJump(n.L[0]->Tag)) return compile(*n.L[0]);
+  return std::make_unique<BlockCode<false>>(n);
+}
 CodePtr compileBody(const Node& n) {
   if (n.Tag != NodeTag::Block) return compile(n);
   if (kFastPaths && endsInReturnedValue(n)) return std::make_unique<BlockCode<true>>(n);
