@@ -104,13 +104,21 @@ std::vector<size_t> sortedOrder(State& st, const std::vector<ValueRef>& keys,
     return runAsCommand(st, "Compare",
                         [&] { return orderByCompare(keys, CompareOptions(params)); });
   }
-  std::vector<size_t> order(keys.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  mergeSort(order, [&](size_t a, size_t b) {
+  // The keys are merged with their positions beside them, so that a comparison finds both
+  // where the merge reads the items instead of through the positions.
+  struct Keyed {
+    Value* key;  // held by `keys` while the sort runs
+    size_t position;
+  };
+  std::vector<Keyed> items(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) items[i] = {keys[i].get(), i};
+  mergeSort(items, [&](const Keyed& a, const Keyed& b) {
     // Given up to the call: a definition takes them as its arguments without a copy.
-    ValueRef pair[] = {keys[a], keys[b]};
+    ValueRef pair[] = {ValueRef(a.key), ValueRef(b.key)};
     return call(st, resolved.get(st, comparator), pair, params, false)->ToInteger() < 0;
   });
+  std::vector<size_t> order(items.size());
+  for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].position;
   return order;
 }
 
