@@ -5,16 +5,10 @@ namespace mora {
 
 void State::bindImplicitSlowly(const ValueRef& me, std::span<ValueRef> args,
                                const Params& params, uint8_t wanted) {
-  // Names this call does not rebind keep the values they have; a $params that the named
-  // parameters rebind below needs none first.
-  for (uint8_t kept = groupedMask_ & ~wanted; kept; kept &= kept - 1) {
-    const uint8_t bit = kept & -kept;
-    if (bit == kParams) {
-      implicitSlot(bit).bound = true;
-      groupedMask_ &= ~bit;
-    } else {
-      detach(bit);
-    }
+  // A $params that the named parameters rebind below leaves the group, needing no value first.
+  if (groupedMask_ & ~wanted & kParams) {
+    implicitSlot(kParams).bound = true;
+    groupedMask_ &= ~kParams;
   }
   replaceGroup(me, args);
   for (uint8_t missing = wanted & ~groupedMask_; missing; missing &= missing - 1) {
@@ -30,19 +24,12 @@ ValueRef State::groupValue(uint8_t bit) {
       if (!group_.argsList) group_.argsList = Value::newList(group_.args);
       return group_.argsList;
     case kArgc: return NewInteger(static_cast<int64_t>(group_.args.size()));
-    case kThat: return group_.args[1];
-    case kIt: return group_.args[0];
+    case kThat: return group_.that();
+    case kIt: return group_.it();
     default: break;
   }
   if (!group_.paramsMap) group_.paramsMap = Value::newMap();
   return group_.paramsMap;
-}
-
-void State::detach(uint8_t bit) {
-  NameSlot& s = implicitSlot(bit);
-  s.value = bit == kThat ? group_.args[1] : bit == kIt ? group_.args[0] : groupValue(bit);
-  s.bound = true;
-  groupedMask_ &= ~bit;
 }
 
 void State::attach(uint8_t bit) {
@@ -77,6 +64,8 @@ void State::unbindImplicit(uint8_t bits) {
 void State::dropGroup() {
   group_.me = nullptr;
   group_.args.clear();  // its room serves the next call
+  group_.keptIt = nullptr;
+  group_.keptThat = nullptr;
   group_.argsList = nullptr;
   group_.paramsMap = nullptr;
 }

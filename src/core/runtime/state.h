@@ -231,10 +231,15 @@ class State {
   // are grouped: they hold no value of their own but read the group, and a call rebinds all
   // of them by replacing the group's contents. A call that binds all of them afresh records
   // them as one entry of the bound names' stack. $args and $params are made when first read.
+  // A call with too few arguments to rebind $it or $that leaves those bindings as they are:
+  // the group keeps the former call's argument for them.
   struct ImplicitGroup {
     ValueRef me;
     Args args;  // as bound, whatever the body does to $args
+    ValueRef keptIt, keptThat;  // where the latest call had no first or second argument
     ValueRef argsList, paramsMap;
+    const ValueRef& it() const { return args.empty() ? keptIt : args[0]; }
+    const ValueRef& that() const { return args.size() < 2 ? keptThat : args[1]; }
   };
   enum ImplicitBit : uint8_t { kMe = 1, kArgs = 2, kArgc = 4, kThat = 8, kIt = 16, kParams = 32 };
   static constexpr int kImplicitNames = 6;
@@ -246,7 +251,7 @@ class State {
   // else null.
   const ValueRef* groupedArgument(const NameSlot& s) const {
     if (!(groupedMask_ & s.implicitBit & (kIt | kThat))) return nullptr;
-    return &group_.args[s.implicitBit == kIt ? 0 : 1];
+    return s.implicitBit == kIt ? &group_.it() : &group_.that();
   }
   void bindImplicitSlowly(const ValueRef& me, std::span<ValueRef> args, const Params& params,
                           uint8_t wanted);
@@ -254,9 +259,8 @@ class State {
   inline void replaceGroup(const ValueRef& me, std::span<ValueRef> args);
   // The value the group gives the implicit name of this bit.
   ValueRef groupValue(uint8_t bit);
-  // A grouped binding takes the group's value as its own; an implicit name's binding reads the
-  // group from now on (a global is set to the group's value instead).
-  void detach(uint8_t bit);
+  // An implicit name's binding reads the group from now on (a global is set to the group's
+  // value instead).
   void attach(uint8_t bit);
   // Closes call scope bindings of implicit names, given by their bits.
   void unbindImplicit(uint8_t bits);
@@ -326,6 +330,9 @@ class State {
 
 void State::replaceGroup(const ValueRef& me, std::span<ValueRef> args) {
   group_.me = me;
+  // The former arguments go, but for those the new ones do not replace.
+  if (args.size() < 2 && group_.args.size() >= 2) group_.keptThat = std::move(group_.args[1]);
+  if (args.empty() && !group_.args.empty()) group_.keptIt = std::move(group_.args[0]);
   group_.args.clear();
   for (ValueRef& v : args) group_.args.push_back(std::move(v));
   group_.argsList = nullptr;
@@ -338,7 +345,7 @@ const Args& State::bindImplicit(const ValueRef& me, std::span<ValueRef> args,
   const uint8_t wanted = kMe | kArgs | kArgc | (n >= 1 ? kIt : 0) | (n >= 2 ? kThat : 0) |
                          (params.empty() ? kParams : 0);
   if (kFastPaths && params.empty()) {
-    if (groupedMask_ == wanted) {  // every call below the first
+    if (!(wanted & ~groupedMask_)) {  // every call below the first
       replaceGroup(me, args);
       return group_.args;
     }
