@@ -1,5 +1,6 @@
 #include "core/utf8.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -88,18 +89,31 @@ std::string sanitizeUtf8(std::string_view text) {
 
 size_t countCodePoints(std::string_view text) {
   // An ASCII byte is always a code point of its own, never part of another: runs of them are
-  // counted eight at a time, single ones without decoding.
+  // counted eight at a time, and the ASCII bytes before the first other one of eight at once.
   constexpr uint64_t kHighBits = 0x8080808080808080;
   size_t n = 0, i = 0;
   while (i < text.size()) {
-    uint64_t eight;
-    if (i + 8 <= text.size() && (std::memcpy(&eight, text.data() + i, 8), !(eight & kHighBits))) {
-      i += 8;
-      n += 8;
-      continue;
+    if (i + 8 <= text.size()) {
+      uint64_t eight;
+      std::memcpy(&eight, text.data() + i, 8);
+      const uint64_t high = eight & kHighBits;
+      const size_t ascii = !high ? 8
+                           : std::endian::native == std::endian::little
+                               ? static_cast<size_t>(std::countr_zero(high)) / 8
+                               : static_cast<size_t>(std::countl_zero(high)) / 8;
+      i += ascii;
+      n += ascii;
+      if (ascii == 8) continue;
     }
+    // A two-byte sequence (any lead byte C2 to DF and a continuation byte) is always valid.
+    const auto lead = static_cast<unsigned char>(text[i]);
     size_t len = 1;
-    if (static_cast<unsigned char>(text[i]) >= 0x80) decodeUtf8At(text, i, len);
+    if (lead >= 0xC2 && lead <= 0xDF && i + 1 < text.size() &&
+        (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+      len = 2;
+    } else if (lead >= 0x80) {
+      decodeUtf8At(text, i, len);
+    }
     i += len;
     ++n;
   }

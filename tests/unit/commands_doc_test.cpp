@@ -70,7 +70,6 @@ std::map<std::string, DocEntry> readEntries(std::istream& in) {
 }
 
 TEST(CommandsDoc, NamesEveryCommandWithItsAliasesMinimumAndExample) {
-  registerBuiltins();
   std::ifstream in(kReferencePath);
   ASSERT_TRUE(in) << "cannot read " << kReferencePath;
   const std::map<std::string, DocEntry> entries = readEntries(in);
@@ -122,7 +121,6 @@ TEST(CommandsDoc, EmbeddedReferenceIsTheDocument) {
 
 // Every registered command has an entry Get-Help can show, holding its example.
 TEST(CommandsDoc, HelpShowsEveryCommandsEntry) {
-  registerBuiltins();
   for (const std::string_view view : builtinNames()) {
     const std::string name(view);
     const std::optional<std::string> entry = commandHelp(name);

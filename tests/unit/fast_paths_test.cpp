@@ -3,10 +3,12 @@
 // made through a user definition. Each pair must agree on every value, however odd.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/number.h"
 #include "core/runtime/interpreter/state.h"
 #include "core/utf8.h"
 
@@ -74,8 +76,13 @@ TEST_F(FastPathsTest, EveryOperatorGivesWhatItsCommandGives) {
     for (int b = 0; b < n; ++b) {
       const std::string right = "$v" + std::to_string(b);
       for (const Operator& op : operators) {
-        EXPECT_EQ(outcome(left + " " + op.symbol + " " + right),
-                  outcome(std::string(op.command) + " " + left + " " + right))
+        const std::string command = std::string(op.command) + " " + left + " " + right;
+        const std::string infix = left + " " + op.symbol + " " + right;
+        EXPECT_EQ(outcome(infix), outcome(command))
+            << outcome(left) << " " << op.symbol << " " << outcome(right);
+        // As a condition, where comparisons give their answer without a value.
+        EXPECT_EQ(outcome("if (" + infix + ") { \"then\" } else { \"else\" }"),
+                  outcome("if (" + command + ") { \"then\" } else { \"else\" }"))
             << outcome(left) << " " << op.symbol << " " << outcome(right);
       }
     }
@@ -111,6 +118,24 @@ TEST_F(FastPathsTest, SortWithTheBuiltInCompareGivesWhatADefinitionGives) {
     EXPECT_EQ(outcome(std::string("Table-Get (Sort $t k ") + opts + ") i"),
               outcome(std::string("Table-Get (Sort $t k viaDefinition ") + opts + ") i"))
         << opts;
+  }
+}
+
+// Whole-number remainders are taken without fmod and large whole results write their text
+// when first read: both must give the general routines' texts, signed zeros included.
+TEST_F(FastPathsTest, WholeNumberResultsAreWhatTheGeneralRoutinesGive) {
+  const double numbers[] = {0,           -0.0,        1,          -1,           7,
+                            -7,          16807,       2147483647, -2147483647,  999999,
+                            1000000,     -1000000,    123456789,  1e14 + 1,     -1e14 - 3,
+                            9007199254740991.0, -9007199254740991.0, 4.5, -0.5};
+  for (double a : numbers) {
+    for (double b : numbers) {
+      const std::string operands = formatNumber(a) + " " + formatNumber(b);
+      const double remainder = b == 0 ? HUGE_VAL : std::fmod(a, b);
+      EXPECT_EQ(outcome("Mod " + operands), formatNumber(remainder)) << operands;
+      EXPECT_EQ(outcome("Mul " + operands), formatNumber(a * b)) << operands;
+      EXPECT_EQ(outcome("Sub " + operands), formatNumber(a - b)) << operands;
+    }
   }
 }
 

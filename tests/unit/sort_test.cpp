@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <stdexcept>
@@ -24,13 +25,13 @@ bool isPermutation(std::vector<size_t> order) {
   return order == identity(order.size());
 }
 
-TEST(SortPositions, OrdersByAConsistentComparator) {
+TEST(MergeSort, OrdersByAConsistentComparator) {
   std::mt19937 rng(7);
   for (size_t n : {0u, 1u, 2u, 3u, 17u, 64u, 1000u}) {
     std::vector<int> keys(n);
     for (int& k : keys) k = static_cast<int>(rng() % 50);
     std::vector<size_t> order = identity(n);
-    sortPositions(order, [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    mergeSort(order, [&](size_t a, size_t b) { return keys[a] < keys[b]; });
     ASSERT_TRUE(isPermutation(order)) << n;
     for (size_t i = 1; i < n; ++i) EXPECT_LE(keys[order[i - 1]], keys[order[i]]) << n;
   }
@@ -38,9 +39,9 @@ TEST(SortPositions, OrdersByAConsistentComparator) {
 
 // Whatever the comparator answers, only valid positions are asked about and the result is a
 // permutation.
-TEST(SortPositions, InconsistentComparatorsGiveAPermutation) {
+TEST(MergeSort, InconsistentComparatorsGiveAPermutation) {
   std::mt19937 rng(11);
-  const std::vector<std::pair<const char*, BeforeFn>> comparators = {
+  const std::vector<std::pair<const char*, std::function<bool(size_t, size_t)>>> comparators = {
       {"always", [](size_t, size_t) { return true; }},
       {"never", [](size_t, size_t) { return false; }},
       {"random", [&](size_t, size_t) { return rng() % 2 == 0; }},
@@ -49,7 +50,7 @@ TEST(SortPositions, InconsistentComparatorsGiveAPermutation) {
   for (const auto& [name, before] : comparators) {
     for (size_t n : {1u, 2u, 5u, 33u, 500u}) {
       std::vector<size_t> order = identity(n);
-      sortPositions(order, [&](size_t a, size_t b) {
+      mergeSort(order, [&](size_t a, size_t b) {
         EXPECT_LT(a, n);
         EXPECT_LT(b, n);
         return before(a, b);
@@ -59,14 +60,14 @@ TEST(SortPositions, InconsistentComparatorsGiveAPermutation) {
   }
 }
 
-TEST(SortPositions, AFailingComparatorLeavesAPermutation) {
+TEST(MergeSort, AFailingComparatorLeavesAPermutation) {
   std::vector<size_t> order = identity(100);
   int calls = 0;
-  EXPECT_THROW(sortPositions(order,
-                             [&](size_t a, size_t b) {
-                               if (++calls == 150) throw std::runtime_error("stop");
-                               return a > b;
-                             }),
+  EXPECT_THROW(mergeSort(order,
+                         [&](size_t a, size_t b) {
+                           if (++calls == 150) throw std::runtime_error("stop");
+                           return a > b;
+                         }),
                std::runtime_error);
   EXPECT_TRUE(isPermutation(order));
 }

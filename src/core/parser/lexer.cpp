@@ -50,7 +50,11 @@ std::unordered_map<std::u32string, TokenTag> makeKeywordTokens() {
   return table;
 }
 
-const std::unordered_map<std::u32string, TokenTag> keywordTokens = makeKeywordTokens();
+// Made when the first word is read: a run with no source text to read makes none.
+const std::unordered_map<std::u32string, TokenTag>& keywordTokens() {
+  static const std::unordered_map<std::u32string, TokenTag> table = makeKeywordTokens();
+  return table;
+}
 
 bool isHexDigit(char32_t c) {
   return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
@@ -226,7 +230,7 @@ void Lexer::lexVariable() {
 void Lexer::lexWord() {
   markStart();
   std::u32string text = readLiteralRun();
-  if (auto kw = keywordTokens.find(text); kw != keywordTokens.end()) {
+  if (auto kw = keywordTokens().find(text); kw != keywordTokens().end()) {
     append(kw->second);
   } else {
     append(TokenTag::Word, std::move(text));

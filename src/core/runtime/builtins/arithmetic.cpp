@@ -3,6 +3,7 @@
 
 #include "core/runtime/builtins/common.h"
 #include "core/runtime/builtins/families.h"
+#include "core/runtime/interpreter/fast_paths.h"
 #include "core/runtime/interpreter/state.h"
 
 namespace mora {
@@ -49,7 +50,21 @@ struct Divide {
   double operator()(double x, double y) const { return y == 0 ? HUGE_VAL : x / y; }
 };
 struct Remainder {
-  double operator()(double x, double y) const { return y == 0 ? HUGE_VAL : std::fmod(x, y); }
+  double operator()(double x, double y) const {
+    if (y == 0) return HUGE_VAL;
+    if (kFastPaths && isExactInteger(x) && isExactInteger(y)) return integerRemainder(x, y);
+    return std::fmod(x, y);
+  }
+  // Whole numbers a double and an int64_t hold alike, whose remainder needs no fmod.
+  static bool isExactInteger(double v) {
+    constexpr double kExact = 9007199254740992.0;  // 2^53
+    return v > -kExact && v < kExact && v == std::trunc(v);
+  }
+  // fmod's result for them, exact: the sign of the dividend, a zero included.
+  static double integerRemainder(double x, double y) {
+    const auto r = static_cast<double>(static_cast<int64_t>(x) % static_cast<int64_t>(y));
+    return r == 0 ? std::copysign(0.0, x) : r;
+  }
 };
 
 ValueRef cmdConcat(State& st, const Args& args, const Params&) {
@@ -62,26 +77,25 @@ ValueRef concatPair(State& st, const ValueRef& a, const ValueRef& b) {
   return joined.empty() ? st.EmptyString : Value::newString(std::move(joined));
 }
 
-// The comparisons read their first two arguments; the commands pass those to the pair forms.
-ValueRef less(State& st, const ValueRef& a, const ValueRef& b) {
-  return st.Bool(a->ToNumber() < b->ToNumber());
+// The comparisons read their first two arguments; the commands pass those to the pair forms,
+// which give the answer of the test as the shared yes or no.
+bool isLess(const ValueRef& a, const ValueRef& b) { return a->ToNumber() < b->ToNumber(); }
+bool isGreater(const ValueRef& a, const ValueRef& b) { return a->ToNumber() > b->ToNumber(); }
+bool isLessOrEqual(const ValueRef& a, const ValueRef& b) {
+  return a->Equals(*b) || a->ToNumber() < b->ToNumber();
 }
-ValueRef greater(State& st, const ValueRef& a, const ValueRef& b) {
-  return st.Bool(a->ToNumber() > b->ToNumber());
+bool isGreaterOrEqual(const ValueRef& a, const ValueRef& b) {
+  return a->Equals(*b) || a->ToNumber() > b->ToNumber();
 }
-ValueRef lessOrEqual(State& st, const ValueRef& a, const ValueRef& b) {
-  return st.Bool(a->Equals(*b) || a->ToNumber() < b->ToNumber());
+bool isEqual(const ValueRef& a, const ValueRef& b) { return a->Equals(*b); }
+bool isNotEqual(const ValueRef& a, const ValueRef& b) { return !a->Equals(*b); }
+template <TestFn Test>
+ValueRef answer(State& st, const ValueRef& a, const ValueRef& b) {
+  return st.Bool(Test(a, b));
 }
-ValueRef greaterOrEqual(State& st, const ValueRef& a, const ValueRef& b) {
-  return st.Bool(a->Equals(*b) || a->ToNumber() > b->ToNumber());
-}
-ValueRef equal(State& st, const ValueRef& a, const ValueRef& b) { return st.Bool(a->Equals(*b)); }
-ValueRef notEqual(State& st, const ValueRef& a, const ValueRef& b) {
-  return st.Bool(!a->Equals(*b));
-}
-template <BinaryFn Pair>
+template <TestFn Test>
 ValueRef onFirstTwo(State& st, const Args& args, const Params&) {
-  return Pair(st, args[0], args[1]);
+  return answer<Test>(st, args[0], args[1]);
 }
 
 ValueRef cmdNot(State& st, const Args& args, const Params&) { return st.Bool(args[0]->IsEmpty()); }
@@ -96,12 +110,14 @@ const CommandEntry kCommands[] = {
     {"Mod", {"mod"}, 2, foldNumbers<Remainder>, foldPair<Remainder>},
     {"Pow", {"pow"}, 1, foldNumbers<Power>, foldPair<Power>},
     {"String-Concat", {"concats"}, 0, cmdConcat, concatPair},
-    {"Less-Than", {"lt?"}, 2, onFirstTwo<less>, less},
-    {"Greater-Than", {"gt?"}, 2, onFirstTwo<greater>, greater},
-    {"Less-Than/Equals", {"le?"}, 2, onFirstTwo<lessOrEqual>, lessOrEqual},
-    {"Greater-Than/Equals", {"ge?"}, 2, onFirstTwo<greaterOrEqual>, greaterOrEqual},
-    {"Equals", {"eq?"}, 2, onFirstTwo<equal>, equal},
-    {"Not-Equals", {"ne?"}, 2, onFirstTwo<notEqual>, notEqual},
+    {"Less-Than", {"lt?"}, 2, onFirstTwo<isLess>, answer<isLess>, isLess},
+    {"Greater-Than", {"gt?"}, 2, onFirstTwo<isGreater>, answer<isGreater>, isGreater},
+    {"Less-Than/Equals", {"le?"}, 2, onFirstTwo<isLessOrEqual>, answer<isLessOrEqual>,
+     isLessOrEqual},
+    {"Greater-Than/Equals", {"ge?"}, 2, onFirstTwo<isGreaterOrEqual>, answer<isGreaterOrEqual>,
+     isGreaterOrEqual},
+    {"Equals", {"eq?"}, 2, onFirstTwo<isEqual>, answer<isEqual>, isEqual},
+    {"Not-Equals", {"ne?"}, 2, onFirstTwo<isNotEqual>, answer<isNotEqual>, isNotEqual},
     {"Not", {"not"}, 1, cmdNot},
 };
 

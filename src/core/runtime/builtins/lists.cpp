@@ -57,28 +57,40 @@ ValueRef cmdCompare(State&, const Args& args, const Params& params) {
 
 // The order Compare gives: each item's key is taken once, not once per comparison. Calling
 // the built-in Compare has no effect but its answer, so this is the order its calls give.
-template <class Key>
-std::vector<size_t> orderByKeys(const std::vector<Key>& sortKeys, bool reverse) {
-  std::vector<size_t> order(sortKeys.size());
+std::vector<size_t> orderByTexts(const std::vector<std::string>& texts, bool reverse) {
+  std::vector<size_t> order(texts.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  sortPositions(order, [&](size_t a, size_t b) {
-    const int outcome = compareKeys(sortKeys[a], sortKeys[b]);
+  mergeSort(order, [&](size_t a, size_t b) {
+    const int outcome = compareKeys(texts[a], texts[b]);
     return (reverse ? -outcome : outcome) < 0;
   });
   return order;
 }
 
+// Numbers are sorted with their positions beside them, so that a comparison reads both keys
+// where the merge reads the items.
+std::vector<size_t> orderByNumbers(const std::vector<ValueRef>& keys, bool reverse) {
+  struct Keyed {
+    double key;
+    size_t position;
+  };
+  std::vector<Keyed> items(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) items[i] = {keys[i]->ToNumber(), i};
+  mergeSort(items, [&](const Keyed& a, const Keyed& b) {
+    const int outcome = compareKeys(a.key, b.key);
+    return (reverse ? -outcome : outcome) < 0;
+  });
+  std::vector<size_t> order(items.size());
+  for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].position;
+  return order;
+}
+
 std::vector<size_t> orderByCompare(const std::vector<ValueRef>& keys, const CompareOptions& how) {
-  if (how.strings) {
-    std::vector<std::string> texts;
-    texts.reserve(keys.size());
-    for (const ValueRef& k : keys) texts.push_back(textKey(*k, how));
-    return orderByKeys(texts, how.reverse);
-  }
-  std::vector<double> numbers;
-  numbers.reserve(keys.size());
-  for (const ValueRef& k : keys) numbers.push_back(k->ToNumber());
-  return orderByKeys(numbers, how.reverse);
+  if (!how.strings) return orderByNumbers(keys, how.reverse);
+  std::vector<std::string> texts;
+  texts.reserve(keys.size());
+  for (const ValueRef& k : keys) texts.push_back(textKey(*k, how));
+  return orderByTexts(texts, how.reverse);
 }
 
 const CommandRef kCompare{"Compare"};
@@ -94,14 +106,21 @@ std::vector<size_t> sortedOrder(State& st, const std::vector<ValueRef>& keys,
     return runAsCommand(st, "Compare",
                         [&] { return orderByCompare(keys, CompareOptions(params)); });
   }
-  std::vector<size_t> order(keys.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  Args pair(2);
-  sortPositions(order, [&](size_t a, size_t b) {
-    pair[0] = keys[a];
-    pair[1] = keys[b];
+  // The keys are merged with their positions beside them, so that a comparison finds both
+  // where the merge reads the items instead of through the positions.
+  struct Keyed {
+    Value* key;  // held by `keys` while the sort runs
+    size_t position;
+  };
+  std::vector<Keyed> items(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) items[i] = {keys[i].get(), i};
+  mergeSort(items, [&](const Keyed& a, const Keyed& b) {
+    // Given up to the call: a definition takes them as its arguments without a copy.
+    ValueRef pair[] = {ValueRef(a.key), ValueRef(b.key)};
     return call(st, resolved.get(st, comparator), pair, params, false)->ToInteger() < 0;
   });
+  std::vector<size_t> order(items.size());
+  for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].position;
   return order;
 }
 

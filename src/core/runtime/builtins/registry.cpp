@@ -11,6 +11,17 @@
 #include "core/runtime/interpreter/state.h"
 
 namespace mora {
+
+// Fills in the command a reference names, from the registry being built.
+struct CommandRefResolver {
+  template <class Map>
+  static void resolve(CommandRef& ref, const Map& builtins) {
+    auto it = builtins.find(ref.name_);
+    if (it == builtins.end()) throw std::logic_error(fmt::format("no built-in command {}", ref.name_));
+    ref.command_ = &it->second;
+  }
+};
+
 namespace {
 
 // Keyed by the static texts of the registration tables, so registering copies no name.
@@ -20,17 +31,17 @@ struct Registry {
   std::vector<std::string_view> names, aliasNames;
 };
 
-Registry& registry() {
-  static Registry r;
-  return r;
+// Filled by the references' constructors before main runs.
+std::vector<CommandRef*>& mutableCommandRefs() {
+  static std::vector<CommandRef*> refs;
+  return refs;
 }
 
-void registerBuiltin(const CommandEntry& e) {
-  Registry& r = registry();
+void registerBuiltin(Registry& r, const CommandEntry& e) {
   if (r.builtins.count(e.name) || r.aliases.count(e.name)) {
     throw std::logic_error(fmt::format("command registered twice: {}", e.name));
   }
-  r.builtins.emplace(e.name, Builtin{e.name, e.min, e.fn, e.binary});
+  r.builtins.emplace(e.name, Builtin{e.name, e.min, e.fn, e.binary, e.test});
   r.names.push_back(e.name);
   for (const char* alias : e.aliases) {
     if (!alias) continue;
@@ -42,23 +53,7 @@ void registerBuiltin(const CommandEntry& e) {
   }
 }
 
-// Filled by the references' constructors before main runs.
-std::vector<CommandRef*>& mutableCommandRefs() {
-  static std::vector<CommandRef*> refs;
-  return refs;
-}
-
-}  // namespace
-
-ValueRef Builtin::invoke(State& st, const Args& args, const Params& params) const {
-  if (static_cast<int64_t>(args.size()) < min) {
-    st.fail(fmt::format("expected at least {} argument(s), got {}", min, args.size()));
-  }
-  return fn(st, args, params);
-}
-
-void registerBuiltins() {
-  if (!registry().builtins.empty()) return;
+Registry filledRegistry() {
   using Family = std::span<const CommandEntry> (*)();
   static const Family families[] = {
       interpreterCommands,
@@ -78,22 +73,42 @@ void registerBuiltins() {
   };
   size_t commands = 0;
   for (Family family : families) commands += family().size();
-  Registry& r = registry();
+  Registry r;
   r.builtins.reserve(commands);
   r.aliases.reserve(commands);
   r.names.reserve(commands);
   r.aliasNames.reserve(commands);
   for (Family family : families) {
-    for (const CommandEntry& e : family()) registerBuiltin(e);
+    for (const CommandEntry& e : family()) registerBuiltin(r, e);
   }
-  for (CommandRef* ref : mutableCommandRefs()) ref->command_ = &builtinByName(ref->name_);
+  // The map's nodes stay where they are when the registry is moved out of here.
+  for (CommandRef* ref : mutableCommandRefs()) CommandRefResolver::resolve(*ref, r.builtins);
+  return r;
+}
+
+// Filled when first used: a run that calls no built-in command registers none.
+const Registry& registry() {
+  static const Registry r = filledRegistry();
+  return r;
+}
+
+}  // namespace
+
+ValueRef Builtin::invoke(State& st, const Args& args, const Params& params) const {
+  if (static_cast<int64_t>(args.size()) < min) {
+    st.fail(fmt::format("expected at least {} argument(s), got {}", min, args.size()));
+  }
+  return fn(st, args, params);
 }
 
 CommandRef::CommandRef(std::string_view fullName) : name_(fullName) {
   mutableCommandRefs().push_back(this);
 }
 
-std::span<const CommandRef* const> commandRefs() { return mutableCommandRefs(); }
+std::span<const CommandRef* const> commandRefs() {
+  (void)registry();
+  return mutableCommandRefs();
+}
 
 const Builtin* findBuiltin(std::string_view name) {
   const Registry& r = registry();

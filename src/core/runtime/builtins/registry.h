@@ -21,11 +21,16 @@ using BuiltinFn = ValueRef (*)(State& st, const Args& args, const Params& params
 // the operators call it without building an argument vector.
 using BinaryFn = ValueRef (*)(State& st, const ValueRef& left, const ValueRef& right);
 
+// A comparison's answer as a truth value, where the command has one: conditions test it
+// without making the yes-or-no value.
+using TestFn = bool (*)(const ValueRef& left, const ValueRef& right);
+
 struct Builtin {
   std::string_view name;  // the full name, pushed on the call stack (a static text)
   int64_t min = 0;   // minimum number of positional arguments
   BuiltinFn fn = nullptr;
   BinaryFn binary = nullptr;
+  TestFn test = nullptr;
 
   // Checks the argument count and runs the command.
   ValueRef invoke(State& st, const Args& args, const Params& params) const;
@@ -38,10 +43,8 @@ struct CommandEntry {
   int64_t min;
   BuiltinFn fn;
   BinaryFn binary = nullptr;
+  TestFn test = nullptr;
 };
-
-// Fills the tables on first use (idempotent).
-void registerBuiltins();
 
 // Resolves a built-in alias, then a capitalised full name; null when there is none.
 const Builtin* findBuiltin(std::string_view name);
@@ -51,7 +54,8 @@ const Builtin& builtinByName(std::string_view fullName);
 
 // A built-in command that another command calls directly, named at namespace scope where it
 // is used. Every one is looked up when the registry is filled, so a wrong name stops the shell
-// at start-up (and every test) instead of failing, later, the one command that needs it.
+// with the first command run (and the registry's test) instead of failing, later, only the
+// command that needs it.
 class CommandRef {
  public:
   explicit CommandRef(std::string_view fullName);
@@ -64,12 +68,12 @@ class CommandRef {
   std::string_view name() const { return name_; }
 
  private:
-  friend void registerBuiltins();
+  friend struct CommandRefResolver;
   std::string_view name_;
   const Builtin* command_ = nullptr;
 };
 
-// Every command reference of the program, resolved once registerBuiltins() has run.
+// Every command reference of the program, each resolved when the registry is filled.
 std::span<const CommandRef* const> commandRefs();
 
 // All registered full names and aliases (for checks and documentation).

@@ -1,4 +1,5 @@
 // String commands: templates, trimming, replacing, splitting, joining.
+#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
@@ -98,19 +99,62 @@ std::string insertEverywhere(std::string_view text, std::string_view insert, int
   return out;
 }
 
+// Where `needle` next occurs in `text` from `from` on, or npos. The texts between occurrences
+// are mostly a few bytes: the first sixteen positions are tried in place, without a call, and
+// the library's search takes over beyond.
+[[gnu::always_inline]] inline size_t findText(std::string_view text, std::string_view needle,
+                                              size_t from) {
+  constexpr size_t kInPlace = 16;
+  const size_t near = std::min(text.size(), from + kInPlace);
+  if (needle.size() == 1) {
+    for (size_t i = from; i < near; ++i) {
+      if (text[i] == needle[0]) return i;
+    }
+  } else {
+    const auto occursAt = [&](size_t i) {
+      if (text[i] != needle[0] || text.size() - i < needle.size()) return false;
+      for (size_t k = 1; k < needle.size(); ++k) {
+        if (text[i + k] != needle[k]) return false;
+      }
+      return true;
+    };
+    for (size_t i = from; i < near; ++i) {
+      if (occursAt(i)) return i;
+    }
+  }
+  return near == text.size() ? std::string_view::npos : text.find(needle, near);
+}
+
 std::string replaceOccurrences(std::string_view text, std::string_view old,
                                std::string_view replacement, int64_t count) {
+  // A replacement no longer than what it replaces: the result fits in the text's size, and
+  // each piece is written into its place.
+  const bool shrinks = replacement.size() <= old.size();
   std::string out;
-  if (replacement.size() >= old.size()) out.reserve(text.size());
+  if (shrinks) {
+    out.resize(text.size());
+  } else {
+    out.reserve(text.size());
+  }
+  size_t written = 0;
+  const auto put = [&](std::string_view piece) {
+    if (!shrinks) {
+      out += piece;
+      return;
+    }
+    copyText(out.data() + written, piece);
+    written += piece.size();
+  };
   size_t i = 0;
   for (int64_t done = 0; count < 0 || done < count; ++done) {
-    const size_t found = text.find(old, i);
+    const size_t found = findText(text, old, i);
     if (found == std::string_view::npos) break;
-    out += text.substr(i, found - i);
-    out += replacement;
+    put(text.substr(i, found - i));
+    put(replacement);
     i = found + old.size();
   }
-  out += text.substr(i);
+  put(text.substr(i));
+  if (shrinks) out.resize(written);
   return out;
 }
 
@@ -127,6 +171,7 @@ ValueRef cmdReplace(State&, const Args& args, const Params& params) {
 
 std::vector<ValueRef> splitCodePoints(std::string_view text) {
   std::vector<ValueRef> pieces;
+  pieces.reserve(countCodePoints(text));
   for (size_t i = 0, len; i < text.size(); i += len) {
     len = codePointLength(text, i);
     pieces.push_back(Value::newString(text.substr(i, len)));
@@ -137,7 +182,8 @@ std::vector<ValueRef> splitCodePoints(std::string_view text) {
 std::vector<ValueRef> splitAt(std::string_view text, std::string_view sep) {
   std::vector<ValueRef> pieces;
   size_t i = 0;
-  for (size_t found; (found = text.find(sep, i)) != std::string_view::npos; i = found + sep.size()) {
+  for (size_t found; (found = findText(text, sep, i)) != std::string_view::npos;
+       i = found + sep.size()) {
     pieces.push_back(Value::newString(text.substr(i, found - i)));
   }
   pieces.push_back(Value::newString(text.substr(i)));

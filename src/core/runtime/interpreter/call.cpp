@@ -2,13 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
 #include <memory>
-#include <type_traits>
 
 #include "core/runtime/builtins/registry.h"
 #include "core/runtime/interpreter/code.h"
 #include "core/runtime/interpreter/external.h"
-#include "core/runtime/interpreter/fast_paths.h"
 #include "core/runtime/interpreter/state.h"
 
 namespace mora {
@@ -22,22 +21,11 @@ DepthGuard::DepthGuard(State& st) : st_(st) {
 
 DepthGuard::~DepthGuard() { --st_.depth; }
 
-namespace {
-
-// The implicit variables of a definition call, interned once.
-struct ImplicitNames {
-  NameId me = internName("me");
-  NameId argc = internName("argc");
-  NameId that = internName("that");
-  NameId it = internName("it");
-};
-
-const ImplicitNames& implicitNames() {
-  static const ImplicitNames names;
-  return names;
-}
-
-ValueRef callDefinition(State& st, const UserDefinition& def, Args args, const Params& params) {
+ValueRef callDefinition(State& st, UserDefinition* target, std::span<ValueRef> args,
+                        const Params& params) {
+  // Held here: a redefinition while the body runs may drop the target's references.
+  const UserDefinitionRef keep(target);
+  const UserDefinition& def = *keep;
   const std::vector<NameId>& declared = def.code->params();
   if (args.size() < declared.size()) {
     st.fail(fmt::format("{}: expected at least {} argument(s), got {}", def.source.Name,
@@ -46,25 +34,17 @@ ValueRef callDefinition(State& st, const UserDefinition& def, Args args, const P
   DepthGuard depth(st);
   CallFrame frame(st, def.source.Name);
   ScopeFrame scope(st);  // closed before the name leaves the call stack
-  const ImplicitNames& names = implicitNames();
-  st.Set(names.me, def.nameValue);
-  // The bindings after $args read the arguments as bound, before the body can change them.
-  const Args& given = st.bindArgs(std::move(args));
-  st.Set(names.argc, NewInteger(static_cast<int64_t>(given.size())));
-  if (given.size() >= 2) st.Set(names.that, given[1]);
-  if (!given.empty()) st.Set(names.it, given[0]);
-  st.bindParams(params);
+  // The parameters read the arguments as bound, before the body can change them.
+  const Args& given = st.bindImplicit(def.nameValue, args, params);
   for (size_t i = 0; i < declared.size(); ++i) st.Set(declared[i], given[i]);
 
   if (ValueRef v = walkGuarded(st, def.code->body())) return v;
-  if (st.outcome().Tag == RtErrorTag::ReturnOut) return std::move(st.takeOutcome()->Val);
+  if (st.outcome().Tag == RtErrorTag::ReturnOut) return st.takeReturned();
   // Failures go on with this definition's name in front; break and continue leave the call
   // to end the caller's innermost loop.
   st.repanic();
   return st.EmptyString;
 }
-
-}  // namespace
 
 CallTarget resolve(State& st, const std::string& name) {
   CallTarget t;
@@ -79,12 +59,9 @@ CallTarget resolve(State& st, const std::string& name) {
   return t;
 }
 
-const CallTarget& ResolvedName::get(State& st, const std::string& name) {
-  if (!kFastPaths || generation_ != st.namesGeneration) {
-    target_ = resolve(st, name);
-    generation_ = st.namesGeneration;
-  }
-  return target_;
+void ResolvedName::refresh(State& st, const std::string& name) {
+  target_ = resolve(st, name);
+  generation_ = st.namesGeneration;
 }
 
 ValueRef call(State& st, const std::string& name, const Args& args, const Params& params,
@@ -92,40 +69,30 @@ ValueRef call(State& st, const std::string& name, const Args& args, const Params
   return call(st, resolve(st, name), args, params, statement);
 }
 
-namespace {
-
-// The one body of both call overloads: a definition gets its own argument vector (moved
-// when the caller gives it up, else copied), other commands read the caller's.
-template <class ArgVector>
-ValueRef callTarget(State& st, const CallTarget& target, ArgVector&& args, const Params& params,
-                    bool statement) {
+ValueRef call(State& st, const CallTarget& target, const Args& args, const Params& params,
+              bool statement) {
   if (target.def) {
-    // Held here: a redefinition while the body runs may drop the target's references.
-    const UserDefinitionRef keep(target.def);
-    if constexpr (std::is_same_v<ArgVector, Args>) {
-      return callDefinition(st, *keep, std::move(args), params);
-    } else {
-      Args copy = st.takeArgVector();
-      copy.assign(args.begin(), args.end());
-      return callDefinition(st, *keep, std::move(copy), params);
-    }
+    Args copy = st.takeArgVector();
+    copy.assign(args.begin(), args.end());
+    ValueRef result = callDefinition(st, target.def, copy, params);
+    st.recycle(std::move(copy));  // emptied by the definition
+    return result;
   }
-  if (const Builtin* b = target.builtin) {
-    return runAsCommand(st, b->name, [&] { return b->invoke(st, args, params); });
-  }
+  if (target.builtin) return callBuiltin(st, *target.builtin, args, params);
   return runExternal(st, target.name, args, statement);
 }
 
-}  // namespace
-
-ValueRef call(State& st, const CallTarget& target, const Args& args, const Params& params,
-              bool statement) {
-  return callTarget(st, target, args, params, statement);
+ValueRef callCommand(State& st, const CallTarget& target, std::span<ValueRef> args,
+                     const Params& params, bool statement) {
+  Args moved = st.takeArgVector();
+  moved.assign(std::make_move_iterator(args.begin()), std::make_move_iterator(args.end()));
+  ValueRef result = call(st, target, std::as_const(moved), params, statement);
+  st.recycle(std::move(moved));
+  return result;
 }
 
-ValueRef call(State& st, const CallTarget& target, Args&& args, const Params& params,
-              bool statement) {
-  return callTarget(st, target, std::move(args), params, statement);
+ValueRef callBuiltin(State& st, const Builtin& command, const Args& args, const Params& params) {
+  return runAsCommand(st, command.name, [&] { return command.invoke(st, args, params); });
 }
 
 }  // namespace mora

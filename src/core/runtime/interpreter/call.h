@@ -1,9 +1,12 @@
 // Command calls: argument evaluation, name resolution and parameter binding.
 #pragma once
 
+#include <span>
 #include <string>
+#include <utility>
 
 #include "core/ast/node.h"
+#include "core/runtime/interpreter/fast_paths.h"
 #include "core/runtime/interpreter/params.h"
 #include "core/runtime/interpreter/state.h"
 #include "core/runtime/values/value.h"
@@ -42,9 +45,15 @@ CallTarget resolve(State& st, const std::string& name);
 // (a call site, a comparator); resolved afresh only once definitions or aliases changed.
 class ResolvedName {
  public:
-  const CallTarget& get(State& st, const std::string& name);
+  const CallTarget& get(State& st, const std::string& name) {
+    if (!kFastPaths || generation_ != st.namesGeneration) refresh(st, name);
+    return target_;
+  }
+  // Whether the name resolved to a definition when last resolved, which it still may not.
+  bool wasDefinition() const { return target_.def; }
 
  private:
+  void refresh(State& st, const std::string& name);
   CallTarget target_;
   uint64_t generation_ = 0;  // State::namesGeneration when resolved; never 0 for a state
 };
@@ -56,9 +65,29 @@ ValueRef call(State& st, const std::string& name, const Args& args, const Params
 // whose body resolves the same name again); nothing of it is read once the command runs.
 ValueRef call(State& st, const CallTarget& target, const Args& args, const Params& params,
               bool statement);
-// The same for a caller that gives up its arguments: a definition keeps them as its $args.
-ValueRef call(State& st, const CallTarget& target, Args&& args, const Params& params,
-              bool statement);
+// Runs a user definition, whose $args keep the arguments given up to it (moved from `args`).
+ValueRef callDefinition(State& st, UserDefinition* def, std::span<ValueRef> args,
+                        const Params& params);
+// Runs a built-in command called by name.
+ValueRef callBuiltin(State& st, const Builtin& command, const Args& args, const Params& params);
+// The same as call for a caller that gives up its arguments, inline for the commands, whose
+// calls repeat the most.
+inline ValueRef call(State& st, const CallTarget& target, Args&& args, const Params& params,
+                     bool statement) {
+  if (target.def) return callDefinition(st, target.def, args, params);
+  if (target.builtin) return callBuiltin(st, *target.builtin, args, params);
+  return call(st, target, std::as_const(args), params, statement);
+}
+// Runs a command that is no definition with arguments given up (moved from `args`).
+ValueRef callCommand(State& st, const CallTarget& target, std::span<ValueRef> args,
+                     const Params& params, bool statement);
+// The same as call for arguments the caller holds and gives up: moved from there into a
+// definition's arguments, or into a vector for any other command.
+inline ValueRef call(State& st, const CallTarget& target, std::span<ValueRef> args,
+                     const Params& params, bool statement) {
+  if (target.def) return callDefinition(st, target.def, args, params);
+  return callCommand(st, target, args, params, statement);
+}
 // Counts one level of nesting (a definition call or a loaded file) for as long as it lives.
 class DepthGuard {
  public:

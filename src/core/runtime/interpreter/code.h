@@ -26,6 +26,9 @@ using CodePtr = std::unique_ptr<const Code>;
 
 // The compiled form of a node.
 CodePtr compile(const Node& node);
+// The compiled form of a definition's body block, whose value is the call's value where it
+// ends normally.
+CodePtr compileBody(const Node& block);
 
 // Runs code under a guard: a runtime error raised inside is put on st.errStack and the result
 // is null, as it is for an outcome a statement left there.

@@ -1,4 +1,5 @@
 // Command calls and pipelines.
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,18 +13,23 @@ namespace {
 class CallCode final : public Code {
  public:
   explicit CallCode(const Node& n) : name_(n.T->utf8()), statement_(n.F) {
+    plain_ = n.M.empty() && n.L.size() <= kHeldArgs;
     for (const NodeRef& arg : n.L) {
       const bool spread = arg->Tag == NodeTag::Spread;
       args_.push_back({compile(spread ? *arg->A : *arg), spread});
+      plain_ = plain_ && !spread;
     }
     for (const auto& [name, value] : n.M) named_.emplace_back(name, value ? compile(*value) : nullptr);
   }
 
-  ValueRef run(State& st) const override { return runWith(st, nullptr, statement_); }
+  ValueRef run(State& st) const override {
+    if (kFastPaths && plain_ && target_.wasDefinition()) return runHeld(st);
+    return runWith(st, nullptr, statement_);
+  }
 
   // A pipeline stage: the value so far in front of the stage's own arguments, which are
   // evaluated after it; external programs have their output captured.
-  ValueRef runWith(State& st, ValueRef first, bool statement) const {
+  [[gnu::always_inline]] ValueRef runWith(State& st, ValueRef first, bool statement) const {
     Args args = st.takeArgVector();
     args.reserve(args_.size() + (first ? 1 : 0));
     if (first) args.push_back(std::move(first));
@@ -39,6 +45,15 @@ class CallCode final : public Code {
     CodePtr code;
     bool spread;
   };
+
+  // A few positional arguments of a call that went to a definition before (and most likely
+  // does again), held here and moved from here into the definition's arguments.
+  ValueRef runHeld(State& st) const {
+    ValueRef held[kHeldArgs];
+    const size_t n = args_.size();
+    for (size_t i = 0; i < n; ++i) held[i] = args_[i].code->run(st);
+    return call(st, target_.get(st, name_), std::span(held, n), Params(), statement_);
+  }
 
   // Positional arguments left to right, spreading lists and maps, then the named parameters.
   void prepare_call(State& st, Args& args, Params& params) const {
@@ -57,8 +72,10 @@ class CallCode final : public Code {
     for (const auto& [name, value] : named_) params.set(name, value ? value->run(st) : nullptr);
   }
 
+  static constexpr size_t kHeldArgs = 4;
   std::string name_;
   bool statement_;
+  bool plain_;  // at most kHeldArgs positional arguments, none spread, and no named ones
   std::vector<Argument> args_;
   std::vector<std::pair<std::string, CodePtr>> named_;
   mutable ResolvedName target_;

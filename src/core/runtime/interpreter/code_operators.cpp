@@ -97,49 +97,65 @@ class ChainCode final : public Code {
 template <class L, class R>
 class BinaryCode final : public Code {
  public:
-  BinaryCode(BinaryFn fn, L left, R right)
-      : fn_(fn), left_(std::move(left)), right_(std::move(right)) {}
+  BinaryCode(const Builtin& command, L left, R right)
+      : fn_(command.binary),
+        test_(command.test),
+        left_(std::move(left)),
+        right_(std::move(right)) {}
   ValueRef run(State& st) const override {
-    if constexpr (L::kPure && R::kPure) {
-      const ValueRef* a = left_.peek(st);
-      const ValueRef* b = right_.peek(st);
-      if (a && b) [[likely]] return fn_(st, *a, *b);
-    }
-    const ValueRef a = left_.get(st);
-    if constexpr (R::kPure) {
-      if (const ValueRef* b = right_.peek(st)) return fn_(st, a, *b);
-    }
-    return fn_(st, a, right_.get(st));
+    return withOperands(st, [&](const ValueRef& a, const ValueRef& b) { return fn_(st, a, b); });
+  }
+  // Conditions are mostly comparisons, whose answer needs no value made.
+  bool test(State& st) const override {
+    if (!test_) return run(st)->IsTruthy();
+    return withOperands(st, [&](const ValueRef& a, const ValueRef& b) { return test_(a, b); });
   }
 
  private:
+  template <class Apply>
+  auto withOperands(State& st, const Apply& apply) const {
+    if constexpr (L::kPure && R::kPure) {
+      const ValueRef* a = left_.peek(st);
+      const ValueRef* b = right_.peek(st);
+      if (a && b) [[likely]] return apply(*a, *b);
+    }
+    const ValueRef a = left_.get(st);
+    if constexpr (R::kPure) {
+      if (const ValueRef* b = right_.peek(st)) return apply(a, *b);
+    }
+    return apply(a, right_.get(st));
+  }
+
   BinaryFn fn_;
+  TestFn test_;
   L left_;
   R right_;
 };
 
 template <class L, class R>
-CodePtr makeBinary(BinaryFn fn, L left, R right) {
-  return std::make_unique<BinaryCode<L, R>>(fn, std::move(left), std::move(right));
+CodePtr makeBinary(const Builtin& command, L left, R right) {
+  return std::make_unique<BinaryCode<L, R>>(command, std::move(left), std::move(right));
 }
 
 template <class L>
-CodePtr binaryWithRight(BinaryFn fn, L left, CodePtr right) {
-  if (const VarCode* v = asVariable(right)) return makeBinary(fn, std::move(left), VarOperand{v->id()});
-  if (const ConstCode* c = asConstant(right)) {
-    return makeBinary(fn, std::move(left), ConstOperand{c->value()});
+CodePtr binaryWithRight(const Builtin& command, L left, CodePtr right) {
+  if (const VarCode* v = asVariable(right)) {
+    return makeBinary(command, std::move(left), VarOperand{v->id()});
   }
-  return makeBinary(fn, std::move(left), AnyOperand{std::move(right)});
+  if (const ConstCode* c = asConstant(right)) {
+    return makeBinary(command, std::move(left), ConstOperand{c->value()});
+  }
+  return makeBinary(command, std::move(left), AnyOperand{std::move(right)});
 }
 
-CodePtr binary(BinaryFn fn, CodePtr left, CodePtr right) {
+CodePtr binary(const Builtin& command, CodePtr left, CodePtr right) {
   if (const VarCode* v = asVariable(left)) {
-    return binaryWithRight(fn, VarOperand{v->id()}, std::move(right));
+    return binaryWithRight(command, VarOperand{v->id()}, std::move(right));
   }
   if (const ConstCode* c = asConstant(left)) {
-    return binaryWithRight(fn, ConstOperand{c->value()}, std::move(right));
+    return binaryWithRight(command, ConstOperand{c->value()}, std::move(right));
   }
-  return binaryWithRight(fn, AnyOperand{std::move(left)}, std::move(right));
+  return binaryWithRight(command, AnyOperand{std::move(left)}, std::move(right));
 }
 
 class NotCode final : public Code {
@@ -187,9 +203,9 @@ CodePtr compileOperator(const Node& outer) {
   for (size_t i = chain.size(); i-- > 0;) {
     steps.push_back({&operatorBuiltin(chain[i]->Tag), compile(*chain[i]->B)});
   }
-  const BinaryFn fn = steps.front().command->binary;
-  if (kFastPaths && steps.size() == 1 && fn) {
-    return binary(fn, std::move(first), std::move(steps.front().right));
+  const Builtin& command = *steps.front().command;
+  if (kFastPaths && steps.size() == 1 && command.binary) {
+    return binary(command, std::move(first), std::move(steps.front().right));
   }
   return std::make_unique<ChainCode>(std::move(first), std::move(steps));
 }

@@ -8,30 +8,56 @@
 #include "core/runtime/interpreter/call.h"
 #include "core/runtime/interpreter/compile.h"
 #include "core/runtime/interpreter/definition.h"
+#include "core/runtime/interpreter/fast_paths.h"
 #include "core/runtime/values/table.h"
 
 namespace mora {
 namespace {
 
+// Statements in order. A definition's body that ends in a `return` with a value gives that
+// value as the body's own (kReturns), as the call would take it from the outcome, without
+// the outcome.
+template <bool kReturns>
 class BlockCode final : public Code {
  public:
-  explicit BlockCode(const Node& n) : statements_(compileAll(n.L)) {}
+  explicit BlockCode(const Node& n) {
+    const size_t count = kReturns ? n.L.size() - 1 : n.L.size();
+    statements_.reserve(count);
+    for (size_t i = 0; i < count; ++i) statements_.push_back(compile(*n.L[i]));
+    if constexpr (kReturns) returned_ = compile(*n.L.back()->A);
+  }
   ValueRef run(State& st) const override {
-    ValueRef last = st.EmptyString;
+    ValueRef last;
     for (const CodePtr& statement : statements_) {
-#ifdef MORA_FUZZ_SANDBOX
-      countFuzzStep(st);
-#endif
+      countStep(st);
       last = statement->run(st);
       if (!last) return nullptr;  // an outcome is on its way to the nearest guard
       st.lastInput = last;
     }
-    return last;
+    if constexpr (kReturns) {
+      countStep(st);
+      return returned_->run(st);  // a returning statement leaves $_ as it was
+    }
+    return last ? last : st.EmptyString;  // no statements
   }
 
  private:
+  static void countStep(State& st) {
+#ifdef MORA_FUZZ_SANDBOX
+    countFuzzStep(st);
+#endif
+  }
   std::vector<CodePtr> statements_;
+  CodePtr returned_;
 };
+
+bool isJump(NodeTag tag) {
+  return tag == NodeTag::Return || tag == NodeTag::Break || tag == NodeTag::Continue;
+}
+
+bool endsInReturnedValue(const Node& block) {
+  return !block.L.empty() && block.L.back()->Tag == NodeTag::Return && block.L.back()->A;
+}
 
 class IfCode final : public Code {
  public:
@@ -140,7 +166,17 @@ class UseCode final : public Code {
 
 }  // namespace
 
-CodePtr compileBlock(const Node& n) { return std::make_unique<BlockCode>(n); }
+CodePtr compileBlock(const Node& n) {
+  // A block that only jumps (`{ return $x }`, `{ break }`) is its jump: a jump leaves no value
+  // and $_ as it was, as the block would.
+  if (kFastPaths && n.L.size() == 1 && isJump(n.L[0]->Tag)) return compile(*n.L[0]);
+  return std::make_unique<BlockCode<false>>(n);
+}
+CodePtr compileBody(const Node& n) {
+  if (n.Tag != NodeTag::Block) return compile(n);
+  if (kFastPaths && endsInReturnedValue(n)) return std::make_unique<BlockCode<true>>(n);
+  return compileBlock(n);
+}
 CodePtr compileIf(const Node& n) { return std::make_unique<IfCode>(n); }
 CodePtr compileBreak(const Node&) { return std::make_unique<BreakCode>(); }
 CodePtr compileContinue(const Node&) { return std::make_unique<ContinueCode>(); }

@@ -14,11 +14,15 @@ namespace mora {
 class VarCode final : public Code {
  public:
   explicit VarCode(NameId id) : id_(id) {}
-  ValueRef run(State& st) const override {
-    ValueRef v = st.Get(id_);
+  ValueRef run(State& st) const override { return read(st, id_); }
+  NameId id() const { return id_; }
+  // The value of a variable, the empty string for an unbound one; where peek finds it, with
+  // one reference taken instead of two.
+  static ValueRef read(State& st, NameId id) {
+    if (const ValueRef* v = st.peek(id)) return *v;
+    ValueRef v = st.Get(id);
     return v ? v : st.EmptyString;
   }
-  NameId id() const { return id_; }
 
  private:
   NameId id_;
@@ -42,10 +46,7 @@ struct VarOperand {
   NameId id;
   static constexpr bool kPure = true;
   const ValueRef* peek(State& st) const { return st.peek(id); }
-  ValueRef get(State& st) const {
-    ValueRef v = st.Get(id);
-    return v ? v : st.EmptyString;
-  }
+  ValueRef get(State& st) const { return VarCode::read(st, id); }
 };
 
 struct ConstOperand {

@@ -1,5 +1,10 @@
 #include "core/runtime/interpreter/definition.h"
 
+#include <stdexcept>
+
+#include "core/parser/parser.h"
+#include "core/utf8.h"
+
 namespace mora {
 
 DefinitionCode::DefinitionCode(const Node& defNode) : bodyNode_(defNode.A) {
@@ -7,11 +12,37 @@ DefinitionCode::DefinitionCode(const Node& defNode) : bodyNode_(defNode.A) {
   for (const TokenRef& p : defNode.TL) params_.push_back(p->nameId());
 }
 
+DefinitionCode::DefinitionCode(const std::vector<std::string>& params, const char* bodySource)
+    : bodySource_(bodySource) {
+  params_.reserve(params.size());
+  for (const std::string& p : params) params_.push_back(internName(p));
+}
+
+void DefinitionCode::prepareBody() const {
+  if (!bodyNode_) {
+    ParseResult parsed = Parse(fromUtf8(bodySource_));
+    // The sources are the shell's own, each checked by a test to parse.
+    if (!parsed.block) {
+      throw std::logic_error("a built-in definition does not parse: " + parsed.error.msg);
+    }
+    bodyNode_ = std::move(parsed.block);
+  }
+  body_ = compileBody(*bodyNode_);
+}
+
 UserDefinition::UserDefinition(std::string name, const Node& defNode, Ref<DefinitionCode> shared)
     : code(std::move(shared)) {
   source.Name = std::move(name);
   for (const TokenRef& p : defNode.TL) source.Params.push_back(p->utf8());
   source.Body = defNode.A;
+  nameValue = Value::newString(source.Name);
+}
+
+UserDefinition::UserDefinition(std::string name, std::vector<std::string> params,
+                               Ref<DefinitionCode> shared)
+    : code(std::move(shared)) {
+  source.Name = std::move(name);
+  source.Params = std::move(params);
   nameValue = Value::newString(source.Name);
 }
 

@@ -17,26 +17,32 @@ namespace mora {
 class DefinitionCode : public RefCounted {
  public:
   explicit DefinitionCode(const Node& defNode);
+  // A body given as source text, parsed when first called as well (the prelude's).
+  DefinitionCode(const std::vector<std::string>& params, const char* bodySource);
   const std::vector<NameId>& params() const { return params_; }
   const Code& body() const {
-    if (!body_) body_ = compile(*bodyNode_);
+    if (!body_) prepareBody();
     return *body_;
   }
 
  private:
-  NodeRef bodyNode_;
+  void prepareBody() const;
+  mutable NodeRef bodyNode_;
+  const char* bodySource_ = nullptr;
   std::vector<NameId> params_;
   mutable CodePtr body_;
 };
 
 // One definition: the record, what it shares with the definitions of the same node, and its
 // name as the value its calls bind to $me (string values never change, so calls share it).
+// The record's Body is null for a body given as source text.
 struct UserDefinition : RefCounted {
   Definition source;
   Ref<DefinitionCode> code;
   ValueRef nameValue;
 
   UserDefinition(std::string name, const Node& defNode, Ref<DefinitionCode> shared);
+  UserDefinition(std::string name, std::vector<std::string> params, Ref<DefinitionCode> shared);
 };
 
 using UserDefinitionRef = Ref<UserDefinition>;

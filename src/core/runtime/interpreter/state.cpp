@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "core/parser/parser.h"
-#include "core/runtime/builtins/registry.h"
 #include "core/runtime/interpreter/code.h"
 #include "core/runtime/values/formatters.h"
 #include "core/runtime/values/json.h"
@@ -29,27 +28,26 @@ uint64_t newNamesGeneration() {
 
 }  // namespace
 
-State::State()
-    : namesGeneration(newNamesGeneration()),
-      argsName_(internName("args")),
-      paramsName_(internName("params")) {
+State::State() : namesGeneration(newNamesGeneration()) {
+  static const char* const kImplicit[kImplicitNames] = {"me",   "args", "argc",
+                                                        "that", "it",   "params"};  // by bit
+  for (int i = 0; i < kImplicitNames; ++i) implicitIds_[i] = internName(kImplicit[i]);
   globals = make<MapObj>();
   EmptyString = Value::newString("");
   YesString = Value::newString("y");
   lastInput = EmptyString;
-  argsMark_ = Value::newString("");
-  paramsMark_ = Value::newString("");
   breakOut_ = make<RtError>(RtErrorTag::BreakOut, "");
   continueOut_ = make<RtError>(RtErrorTag::ContinueOut, "");
 }
 
 std::unique_ptr<State> NewState() {
   std::unique_ptr<State> st(new State());
-  if (!builtinNames().empty()) return st;
+  // The built-in commands are registered when first looked up.
+  static bool first = true;
+  if (!first) return st;
+  first = false;
   registerFormatters();
-  registerBuiltins();
-  ExecResult r = st->Execute(fromUtf8(kPrelude));
-  if (r.error) throw std::runtime_error("failed to init prelude: " + r.error->String());
+  installPrelude(*st);
   return st;
 }
 
@@ -89,9 +87,12 @@ void State::addSlots() {
       slots_[id].kind = NameSlot::Kind::Env;
     } else if (isSpecialName(name)) {
       slots_[id].kind = NameSlot::Kind::Special;
-    } else if (id == argsName_ || id == paramsName_) {
-      slots_[id].kind = NameSlot::Kind::Implicit;
     }
+  }
+  for (int i = 0; i < kImplicitNames; ++i) {
+    if (implicitIds_[i] < first) continue;
+    slots_[implicitIds_[i]].kind = NameSlot::Kind::Implicit;
+    slots_[implicitIds_[i]].implicitBit = static_cast<uint8_t>(1u << i);
   }
 }
 
@@ -105,7 +106,12 @@ bool State::globalsTracked() {
 
 void State::reindexGlobals() {
   for (NameSlot& s : slots_) s.global = nullptr;
-  for (auto& [name, v] : globals->entries) slot(internName(name)).global = &v;
+  implicitGlobals_ = 0;
+  for (auto& [name, v] : globals->entries) {
+    NameSlot& s = slot(internName(name));
+    s.global = &v;
+    implicitGlobals_ |= s.implicitBit;
+  }
   globalsStale_ = false;
 }
 
@@ -130,41 +136,21 @@ ValueRef State::Get(std::string_view name) {
 ValueRef State::getBound(NameId id) {
   switch (slot(id).kind) {
     case NameSlot::Kind::Ordinary: return lookup(id);
-    case NameSlot::Kind::Implicit: return resolveMark(id, lookup(id));
+    case NameSlot::Kind::Implicit:
+      if (isGrouped(slots_[id])) return groupValue(slots_[id].implicitBit);
+      return lookup(id);
     case NameSlot::Kind::Special:
     case NameSlot::Kind::Env: break;
   }
   return getSpecial(nameText(id));
 }
 
-ValueRef State::resolveMark(NameId id, ValueRef v) {
-  if (id == argsName_ && v == argsMark_) {
-    v = Value::newList(std::move(pendingArgs_));
-    pendingArgs_.clear();
-  } else if (id == paramsName_ && v == paramsMark_) {
-    v = Value::newMap();
-  } else {
-    return v;
-  }
-  slots_[id].value = v;  // a mark is only ever held by a call scope's binding
-  return v;
-}
-
 bool State::bindsInCallScope(NameId id) {
   const bool tracked = globalsTracked();
-  if (slot(id).bound) return true;
+  if (slot(id).bound || isGrouped(slot(id))) return true;
   if (!openScopes_) return false;
   if (tracked) return !slot(id).global;
   return globals->entries.find(nameText(id)) == globals->entries.end();
-}
-
-// A global $args or $params is made at once: $G may show it.
-void State::bindGlobalArgs() { Set(argsName_, Value::newList(pendingArgs_)); }
-
-void State::bindParamMap(const Params& params) {
-  ValueRef map = Value::newMap();
-  for (const auto& [k, v] : params) map->entries()[k] = v ? v : YesString;  // flags hold yes
-  Set(paramsName_, std::move(map));
 }
 
 void State::Set(std::string_view name, ValueRef v) { Set(internName(name), std::move(v)); }
@@ -177,8 +163,10 @@ void State::setBinding(NameId id, ValueRef v) {
     if (auto error = platform::setEnv(name.substr(4), v->ToString())) fail(error->text);
     return;
   }
-  if (s.bound) {
+  if (s.bound || isGrouped(s)) {
+    groupedMask_ &= ~s.implicitBit;  // the binding takes a value of its own
     s.value = std::move(v);
+    s.bound = true;
     return;
   }
   ValueRef* global = nullptr;
@@ -194,6 +182,7 @@ void State::setBinding(NameId id, ValueRef v) {
   } else {
     s.value = std::move(v);
     s.bound = true;
+    implicitBound_ |= s.implicitBit;
     boundNames_.push(id);
   }
 }
@@ -201,7 +190,11 @@ void State::setBinding(NameId id, ValueRef v) {
 void State::setGlobal(const std::string& name, ValueRef v) {
   ValueRef& entry = globals->entries[name];
   entry = std::move(v);
-  if (!globalsStale_) slot(internName(name)).global = &entry;
+  if (!globalsStale_) {
+    NameSlot& s = slot(internName(name));
+    s.global = &entry;
+    implicitGlobals_ |= s.implicitBit;
+  }
 }
 
 namespace {
@@ -298,13 +291,7 @@ bool State::pop_continue() {
   return true;
 }
 
-void State::pushReturn(ValueRef v) {
-  if (!returnOut_ || returnOut_->refCount() > 1) {
-    returnOut_ = make<RtError>(RtErrorTag::ReturnOut, "");
-  }
-  returnOut_->Val = std::move(v);
-  errStack.push_back(returnOut_);
-}
+void State::newReturnRecord() { returnOut_ = make<RtError>(RtErrorTag::ReturnOut, ""); }
 
 void State::define(UserDefinitionRef def) {
   std::string name = def->source.Name;
@@ -319,17 +306,21 @@ void State::defineAlias(std::string alias, std::string target) {
 
 void State::ascend(size_t start) {
   for (size_t i = start; i < boundNames_.size(); ++i) {
-    NameSlot& s = slots_[boundNames_[i]];
+    const NameId id = boundNames_[i];
+    if (id >= kGroupEntry) {
+      unbindImplicit(static_cast<uint8_t>(id - kGroupEntry));
+      continue;
+    }
+    NameSlot& s = slots_[id];
+    if (s.implicitBit) {
+      unbindImplicit(s.implicitBit);
+      continue;
+    }
     s.value = nullptr;
     s.bound = false;
   }
   boundNames_.shrink(start);
   --openScopes_;
-  // The arguments a mark of $args stands for go once no binding holds the mark.
-  if (argsName_ >= slotCount_ || !slots_[argsName_].bound ||
-      slots_[argsName_].value != argsMark_) {
-    pendingArgs_.clear();
-  }
 }
 
 void State::NameStack::grow() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 
 #include "core/ast/node.h"
 #include "core/runtime/interpreter/definition.h"
+#include "core/runtime/interpreter/fast_paths.h"
 #include "core/runtime/interpreter/params.h"
 #include "core/runtime/interpreter/rterror.h"
 #include "core/runtime/values/value.h"
@@ -62,11 +64,10 @@ class State {
   inline void Set(NameId name, ValueRef v);
   // Binds in the global scope directly, whatever inner scopes bind; env: names included.
   void setGlobal(const std::string& name, ValueRef v);
-  // Bind $args and $params for a definition call, by the rule of Set. Where the binding is a
-  // call scope's, the list or map is made only when the name is first read, so calls that
-  // never read them make neither. bindArgs gives back the arguments as bound.
-  inline const Args& bindArgs(Args&& args);
-  inline void bindParams(const Params& params);
+  // Binds a definition call's implicit variables ($me, $args, $argc, $that, $it, $params) by
+  // the rule of Set, and gives back the arguments as bound.
+  inline const Args& bindImplicit(const ValueRef& me, std::span<ValueRef> args,
+                                  const Params& params);
   bool IsDefined(std::string_view name) const { return defs.count(std::string(name)) != 0; }
 
   ExecResult Execute(std::u32string_view source);
@@ -111,13 +112,23 @@ class State {
   // and every continue; a return's record is used again once nothing else holds it.
   void pushBreak() { errStack.push_back(breakOut_); }
   void pushContinue() { errStack.push_back(continueOut_); }
-  void pushReturn(ValueRef v);
+  void pushReturn(ValueRef v) {
+    if (!returnOut_ || returnOut_->refCount() > 1) newReturnRecord();
+    returnOut_->Val = std::move(v);
+    errStack.push_back(returnOut_);
+  }
   // The outcome the nearest guard reads.
   RtError& outcome() const { return *errStack.back(); }
   RtErrorRef takeOutcome() {
     RtErrorRef err = std::move(errStack.back());
     errStack.pop_back();
     return err;
+  }
+  // The value of the return outcome the nearest guard reads, which leaves.
+  ValueRef takeReturned() {
+    ValueRef v = std::move(outcome().Val);
+    errStack.pop_back();
+    return v;
   }
   // The outcome leaves a loop for the next guard: a failure takes the running command's name
   // once more, as when it is raised again.
@@ -149,6 +160,8 @@ class State {
   friend std::unique_ptr<State> NewState();
   // Puts the innermost command's name in front of a failure's message, unless it has its last.
   void addPrefix(RtError& err) const;
+  // The return record, made anew while a former outcome still holds the last one.
+  void newReturnRecord();
   State();
 
   // The special names G, _, ~ and env:NAME.
@@ -156,11 +169,12 @@ class State {
 
   // What the state knows of one variable name (by its number).
   struct NameSlot {
-    // Implicit: args and params, whose binding may be a mark standing for a value not yet made.
+    // Implicit: the variables every definition call binds, whose binding may be grouped.
     enum class Kind : uint8_t { Ordinary, Special, Env, Implicit };
     Kind kind = Kind::Ordinary;
-    bool bound = false;  // whether an open call scope binds the name
-    ValueRef value;      // the value it binds to
+    uint8_t implicitBit = 0;  // an implicit name's ImplicitBit, 0 for other names
+    bool bound = false;       // whether an open call scope binds the name to `value`
+    ValueRef value;           // the value it binds to
     // The name's entry in the global map, or null when it has none; exact only while
     // globalsTracked() holds.
     ValueRef* global = nullptr;
@@ -211,18 +225,53 @@ class State {
 
   // Whether Set of the name now binds in a call scope (not in the global one).
   bool bindsInCallScope(NameId id);
-  // Set of a mark where the binding is a call scope's; false, binding nothing, where it is not.
-  inline bool bindMark(NameId id, const ValueRef& mark);
-  void bindGlobalArgs();
+
+  // The implicit variables of the latest definition call. Every call below the outermost one
+  // rebinds the call scope bindings of these names that an outer call made, so those bindings
+  // are grouped: they hold no value of their own but read the group, and a call rebinds all
+  // of them by replacing the group's contents. A call that binds all of them afresh records
+  // them as one entry of the bound names' stack. $args and $params are made when first read.
+  // A call with too few arguments to rebind $it or $that leaves those bindings as they are:
+  // the group keeps the former call's argument for them.
+  struct ImplicitGroup {
+    ValueRef me;
+    Args args;  // as bound, whatever the body does to $args
+    ValueRef keptIt, keptThat;  // where the latest call had no first or second argument
+    ValueRef argsList, paramsMap;
+    const ValueRef& it() const { return args.empty() ? keptIt : args[0]; }
+    const ValueRef& that() const { return args.size() < 2 ? keptThat : args[1]; }
+  };
+  enum ImplicitBit : uint8_t { kMe = 1, kArgs = 2, kArgc = 4, kThat = 8, kIt = 16, kParams = 32 };
+  static constexpr int kImplicitNames = 6;
+  // Entries of the bound names' stack at or above this stand for grouped bindings made
+  // together, the low bits naming them.
+  static constexpr NameId kGroupEntry = 0xFFFFFF00u;
+  bool isGrouped(const NameSlot& s) const { return groupedMask_ & s.implicitBit; }
+  // $it or $that where the binding reads the group (comparators and folds read them most),
+  // else null.
+  const ValueRef* groupedArgument(const NameSlot& s) const {
+    if (!(groupedMask_ & s.implicitBit & (kIt | kThat))) return nullptr;
+    return s.implicitBit == kIt ? &group_.it() : &group_.that();
+  }
+  void bindImplicitSlowly(const ValueRef& me, std::span<ValueRef> args, const Params& params,
+                          uint8_t wanted);
+  // The arguments are moved into the group, in place of its former ones.
+  inline void replaceGroup(const ValueRef& me, std::span<ValueRef> args);
+  // The value the group gives the implicit name of this bit.
+  ValueRef groupValue(uint8_t bit);
+  // An implicit name's binding reads the group from now on (a global is set to the group's
+  // value instead).
+  void attach(uint8_t bit);
+  // Closes call scope bindings of implicit names, given by their bits.
+  void unbindImplicit(uint8_t bits);
+  void dropGroup();
   void bindParamMap(const Params& params);
-  // A mark read from a binding becomes the value it stands for, in the binding too.
-  ValueRef resolveMark(NameId id, ValueRef v);
-  // With one call scope binding per name at most, at most one binding holds each mark, and
-  // the arguments a mark of $args stands for are kept here until it is read, rebound or
-  // dropped.
-  NameId argsName_, paramsName_;
-  ValueRef argsMark_, paramsMark_;
-  Args pendingArgs_;
+  NameSlot& implicitSlot(uint8_t bit) { return slots_[implicitIds_[__builtin_ctz(bit)]]; }
+  NameId implicitIds_[kImplicitNames];  // by bit number
+  uint8_t groupedMask_ = 0;             // the grouped bindings
+  uint8_t implicitBound_ = 0;           // the implicit names an open call scope binds
+  uint8_t implicitGlobals_ = 0;         // implicit names that may have a global binding
+  ImplicitGroup group_;
   std::vector<Args> spareArgs_;
 };
 
@@ -234,6 +283,8 @@ class State {
     if (s.kind == NameSlot::Kind::Ordinary) {
       if (s.bound) return s.value;
       if (!globalsStale_) return s.global ? *s.global : nullptr;
+    } else if (const ValueRef* v = groupedArgument(s)) {
+      return *v;
     }
   }
   return getBound(id);
@@ -245,6 +296,8 @@ class State {
     if (s.kind == NameSlot::Kind::Ordinary) {
       if (s.bound) return s.value ? &s.value : &EmptyString;
       if (!globalsStale_) return s.global && *s.global ? s.global : &EmptyString;
+    } else if (const ValueRef* v = groupedArgument(s)) {
+      return v;
     }
   }
   return nullptr;
@@ -253,12 +306,13 @@ class State {
 [[gnu::always_inline]] inline void State::Set(NameId id, ValueRef v) {
   if (id < slotCount_) {
     NameSlot& s = slots_[id];
-    // Only Set binds in call scopes, and never an env: name.
+    // Only Set binds in call scopes, and never an env: name; an implicit name's binding may be
+    // grouped.
     if (s.bound) {
       s.value = std::move(v);
       return;
     }
-    if (!globalsStale_ && s.kind != NameSlot::Kind::Env) {
+    if (!globalsStale_ && s.kind <= NameSlot::Kind::Special) {
       if (s.global) {
         *s.global = std::move(v);
       } else if (openScopes_) {
@@ -274,36 +328,40 @@ class State {
   setBinding(id, std::move(v));
 }
 
-bool State::bindMark(NameId id, const ValueRef& mark) {
-  if (id < slotCount_ && !globalsStale_ && openScopes_) {
-    NameSlot& s = slots_[id];
-    if (!s.bound) {
-      if (s.global) return false;
-      s.bound = true;
-      boundNames_.push(id);
+void State::replaceGroup(const ValueRef& me, std::span<ValueRef> args) {
+  group_.me = me;
+  // The former arguments go, but for those the new ones do not replace.
+  if (args.size() < 2 && group_.args.size() >= 2) group_.keptThat = std::move(group_.args[1]);
+  if (args.empty() && !group_.args.empty()) group_.keptIt = std::move(group_.args[0]);
+  group_.args.clear();
+  for (ValueRef& v : args) group_.args.push_back(std::move(v));
+  group_.argsList = nullptr;
+  group_.paramsMap = nullptr;
+}
+
+const Args& State::bindImplicit(const ValueRef& me, std::span<ValueRef> args,
+                                const Params& params) {
+  const size_t n = args.size();
+  const uint8_t wanted = kMe | kArgs | kArgc | (n >= 1 ? kIt : 0) | (n >= 2 ? kThat : 0) |
+                         (params.empty() ? kParams : 0);
+  if (kFastPaths && params.empty()) {
+    if (!(wanted & ~groupedMask_)) {  // every call below the first
+      replaceGroup(me, args);
+      return group_.args;
     }
-    s.value = mark;
-    return true;
+    if (!implicitBound_ && !implicitGlobals_ && !globalsStale_) {  // the first
+      boundNames_.push(kGroupEntry | wanted);
+      groupedMask_ = implicitBound_ = wanted;
+      replaceGroup(me, args);
+      return group_.args;
+    }
   }
-  if (!bindsInCallScope(id)) return false;
-  Set(id, mark);
-  return true;
+  bindImplicitSlowly(me, args, params, wanted);
+  return group_.args;
 }
 
-const Args& State::bindArgs(Args&& args) {
-  recycle(std::move(pendingArgs_));
-  pendingArgs_ = std::move(args);
-  if (!bindMark(argsName_, argsMark_)) bindGlobalArgs();
-  return pendingArgs_;
-}
-
-void State::bindParams(const Params& params) {
-  if (!params.empty() || !bindMark(paramsName_, paramsMark_)) bindParamMap(params);
-}
-
-// The first state of the process registers the formatters and built-in commands and runs the
-// prelude; a failing prelude is reported by throwing std::runtime_error with the message
-// "failed to init prelude: ...".
+// The first state of the process registers the formatters and makes the prelude's definitions
+// and aliases.
 std::unique_ptr<State> NewState();
 
 }  // namespace mora

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/number.h"
+#include "core/runtime/interpreter/fast_paths.h"
 #include "core/runtime/values/file_list.h"
 #include "core/runtime/values/table.h"
 #include "core/runtime/values/walk_path.h"
@@ -286,27 +287,40 @@ void Value::knowNumber(double x) const {
 }
 
 void Value::writeNumberText() const {
+  if (textSize_ == kExponentText) {
+    const_cast<Value*>(this)->storeText(formatNumber(aux_.number));
+    return;
+  }
   char buf[24];  // at most 16 characters: a sign and 15 digits
   const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(aux_.number)).ptr;
   textSize_ = static_cast<uint8_t>(end - buf);
   std::memcpy(body_.small, buf, kSmallText);
 }
 
-ValueRef NewNumber(double x) {
-  if (isPlainInteger(x)) return NewInteger(static_cast<int64_t>(x));
+ValueRef* sharedIntegers = nullptr;
+
+ValueRef makeNumber(double x) {
+  if (isPlainInteger(x)) return makeInteger(static_cast<int64_t>(x));
+  // Not 0: -0 is the one whole number below 10^6 that isPlainInteger leaves.
+  if (kFastPaths && x > -Value::kLazyTextLimit && x < Value::kLazyTextLimit && x != 0 &&
+      x == std::trunc(x)) {
+    ValueRef v = make<Value>(std::string_view());
+    v->textSize_ = Value::kExponentText;
+    v->knowNumber(x);
+    return v;
+  }
   ValueRef v = Value::newString(formatNumber(x));
   if (std::isfinite(x)) v->knowNumber(x);
   return v;
 }
 
-ValueRef NewInteger(int64_t n) {
-  // Counts, indexes and small sums are made over and over; string values never change, so
-  // one shared value per small integer serves them all.
-  constexpr int64_t kLowest = -128, kHighest = 255;  // comparisons give -1, counts 0 and up
-  static ValueRef* const shared =
-      new ValueRef[kHighest - kLowest + 1];  // never destroyed, like the pool
-  const bool small = n >= kLowest && n <= kHighest;
-  ValueRef* const place = small ? &shared[n - kLowest] : nullptr;
+ValueRef makeInteger(int64_t n) {
+  const bool small = n >= kLowestShared && n <= kHighestShared;
+  if (small && !sharedIntegers) {
+    // Never destroyed, like the pool.
+    sharedIntegers = new ValueRef[kHighestShared - kLowestShared + 1];
+  }
+  ValueRef* const place = small ? &sharedIntegers[n - kLowestShared] : nullptr;
   if (place && *place) return *place;
   ValueRef v;
   if (n > -Value::kLazyTextLimit && n < Value::kLazyTextLimit) {

@@ -2,6 +2,7 @@
 // reads as a number; truth is non-emptiness.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -70,9 +71,9 @@ class Value : public RefCounted, public Pooled<Value> {
 
   // Payload access; each requires the matching kind. String texts never change.
   std::string_view text() const {
-    if (textSize_ >= kNumberText) [[unlikely]] {
+    if (textSize_ >= kExponentText) [[unlikely]] {
+      if (textSize_ != kLargeText) writeNumberText();
       if (textSize_ == kLargeText) return *body_.large;
-      writeNumberText();
     }
     return std::string_view(body_.small, textSize_);
   }
@@ -118,8 +119,10 @@ class Value : public RefCounted, public Pooled<Value> {
   static constexpr uint8_t kLargeText = 0xFF;
   // The text is the decimal text of the known number, an integer of at most 15 digits, written
   // when it is first read: arithmetic whose results are only computed with or compared as
-  // numbers never writes them.
+  // numbers never writes them. kExponentText: the same for the number text of a whole number
+  // from 10^6 up, its exponent form.
   static constexpr uint8_t kNumberText = 0xFE;
+  static constexpr uint8_t kExponentText = 0xFD;
   static constexpr int64_t kLazyTextLimit = 1000000000000000;  // 10^15
 
   explicit Value(std::string_view text);
@@ -127,8 +130,8 @@ class Value : public RefCounted, public Pooled<Value> {
   Value(ValueTag tag, GcObject* container);
   template <class T, class... A>
   friend Ref<T> make(A&&...);
-  friend ValueRef NewNumber(double x);
-  friend ValueRef NewInteger(int64_t n);
+  friend ValueRef makeNumber(double x);
+  friend ValueRef makeInteger(int64_t n);
 
   static constexpr uint8_t kKnownNumber = 1;  // numberState_ of a string read as a number
 
@@ -162,10 +165,33 @@ class Value : public RefCounted, public Pooled<Value> {
   mutable Aux aux_{};
 };
 
-// NewNumber: a new string value holding the number text of x.
-ValueRef NewNumber(double x);
+// Counts, indexes, comparisons and small sums are made over and over; string values never
+// change, so one shared value per small integer serves them all. The table is made with the
+// first of them (null before), and entries when first asked for.
+constexpr int64_t kLowestShared = -128, kHighestShared = 255;
+extern ValueRef* sharedIntegers;
+
+// The general parts of NewNumber and NewInteger.
+ValueRef makeNumber(double x);
+ValueRef makeInteger(int64_t n);
+
 // A new string value holding the decimal text of an integer (counts, indexes, sizes).
-ValueRef NewInteger(int64_t n);
+inline ValueRef NewInteger(int64_t n) {
+  if (n >= kLowestShared && n <= kHighestShared && sharedIntegers) {
+    if (const ValueRef& shared = sharedIntegers[n - kLowestShared]) return shared;
+  }
+  return makeInteger(n);
+}
+
+// NewNumber: a new string value holding the number text of x.
+inline ValueRef NewNumber(double x) {
+  // Not -0, whose text is not that of an integer.
+  if (x >= kLowestShared && x <= kHighestShared && (x != 0 || !std::signbit(x))) {
+    const auto n = static_cast<int64_t>(x);
+    if (static_cast<double>(n) == x) return NewInteger(n);
+  }
+  return makeNumber(x);
+}
 
 // The quoting rule of Repr (double quotes, byte escapes), applied to any text whether or not
 // it is a number; shared with code that quotes plain text.
