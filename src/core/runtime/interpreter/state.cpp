@@ -71,7 +71,7 @@ ValueRef State::getSpecial(std::string_view name) {
 
 void State::addSlots() {
   const size_t first = slots_.size();
-  slots_.resize(nameTexts().size());
+  slots_.resize(nameTable().size());
   slotCount_ = static_cast<NameId>(slots_.size());
   for (size_t id = first; id < slots_.size(); ++id) {
     const std::string& name = nameText(static_cast<NameId>(id));
