@@ -25,7 +25,7 @@
 //  - the walk-path marks (values/walk_path.h) are flags on the containers themselves;
 //  - host state in src/platform: the programs started without waiting (child_reaper.h),
 //    which a signal handler reads and so are plain globals, and the line editor's state, one
-//    per process as the terminal is (line_editor.h).
+//    object per host (posix/editor_state.h, win32/editor_state.h), as the terminal is one.
 //
 // The interpreter runs on one thread: reference counts, pools and the collector take no
 // locks. The first State claims the thread it is made on; debug builds assert it where
