@@ -8,6 +8,7 @@
 #include <readline/readline.h>
 
 #include "platform/history_search_state.h"
+#include "platform/posix/editor_state.h"
 
 namespace mora::platform {
 namespace {
@@ -34,9 +35,6 @@ int continuationBytes(int first) {
   return 0;
 }
 
-// Ctrl+R with no search text yet searches for the text of the previous search again.
-std::string previousQuery;
-
 // Readline keeps an undo list for every history entry that was edited, and may share one list
 // between the line being edited, that entry and the line saved when history browsing began.
 // So the search never frees an undo list itself: it shows lines without touching the undo
@@ -48,7 +46,7 @@ class IncrementalSearch {
       : entries_(entriesWithEditsKept()),
         originalLine_(rl_line_buffer, static_cast<size_t>(rl_end)),
         originalPoint_(rl_point),
-        state_(entries_, step, previousQuery) {}
+        state_(entries_, step, posix::editorState.previousQuery) {}
 
   int run() {
     show();
@@ -97,7 +95,7 @@ class IncrementalSearch {
     rl_point = originalPoint_;
     const auto match = state_.match();
     if (keepMatch && match) moveToMatch(*match);
-    if (!state_.query().empty()) previousQuery = state_.query();
+    if (!state_.query().empty()) posix::editorState.previousQuery = state_.query();
     rl_clear_message();
     return 0;
   }

@@ -5,7 +5,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -16,36 +15,28 @@
 
 #include "platform/history_search.h"
 #include "platform/fd_io.h"
+#include "platform/posix/editor_state.h"
 
 namespace mora::platform {
+
+posix::EditorState posix::editorState;
+
 namespace {
 
 constexpr int kInterruptKey = 'C' & 0x1f;
 
-// Readline is one per process and signal handlers see only globals, so the editor's run-time
-// state lives here. The flags are atomic because handlers write them.
-std::atomic<bool> editorClosed{false};
-std::atomic<bool> readingLine{false};
-int signalPipe[2] = {-1, -1};  // handlers write the signal number; the key reader wakes up
-
-struct PendingInterrupt {
-  bool happened = false;
-  std::string text;
-};
-PendingInterrupt pendingInterrupt;
-
-std::optional<termios> terminalAtStart;
+posix::EditorState& state = posix::editorState;
 
 void onSignal(int sig) {
   const int savedErrno = errno;
-  if (sig == SIGTERM || sig == SIGHUP || (sig == SIGINT && !readingLine)) editorClosed = true;
+  if (sig == SIGTERM || sig == SIGHUP || (sig == SIGINT && !state.readingLine)) {
+    state.closed = true;
+  }
   const char code = static_cast<char>(sig);
   // A full pipe already holds a wake-up for the reader, so a failed write loses nothing.
-  [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &code, 1);
+  [[maybe_unused]] const ssize_t written = ::write(state.signalPipe[1], &code, 1);
   errno = savedErrno;
 }
-
-bool watchingHangUp = false;
 
 bool ignoredAtStart(int sig) {
   struct sigaction current = {};
@@ -67,7 +58,7 @@ int drainSignals() {
   int key = 0;
   char codes[64];
   ssize_t n;
-  while ((n = ::read(signalPipe[0], codes, sizeof codes)) > 0) {
+  while ((n = ::read(state.signalPipe[0], codes, sizeof codes)) > 0) {
     for (ssize_t i = 0; i < n; ++i) {
       if (codes[i] == SIGINT) key = kInterruptKey;
       if (codes[i] == SIGWINCH) rl_resize_terminal();
@@ -83,7 +74,7 @@ bool discardStaleSignals() {
   char codes[64];
   bool resized = false, interrupted = false;
   ssize_t n;
-  while ((n = ::read(signalPipe[0], codes, sizeof codes)) > 0) {
+  while ((n = ::read(state.signalPipe[0], codes, sizeof codes)) > 0) {
     for (ssize_t i = 0; i < n; ++i) {
       resized = resized || codes[i] == SIGWINCH;
       interrupted = interrupted || codes[i] == SIGINT;
@@ -99,11 +90,11 @@ bool discardStaleSignals() {
 int readKey(FILE* in) {
   const int fd = fileno(in);
   for (;;) {
-    if (editorClosed) {
+    if (state.closed) {
       rl_replace_line("", 1);
       return EOF;
     }
-    pollfd fds[2] = {{fd, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
+    pollfd fds[2] = {{fd, POLLIN, 0}, {state.signalPipe[0], POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       return EOF;
@@ -123,7 +114,7 @@ int readKey(FILE* in) {
 
 // Ctrl+C while reading: the read ends with what was typed so far.
 int interruptLine(int /*count*/, int /*key*/) {
-  pendingInterrupt = {true, std::string(rl_line_buffer, static_cast<size_t>(rl_end))};
+  state.pendingInterrupt = {true, std::string(rl_line_buffer, static_cast<size_t>(rl_end))};
   rl_point = rl_end;
   rl_redisplay();
   rl_done = 1;
@@ -209,9 +200,9 @@ platform::HostStatus configureReadline() {
 }
 
 void rememberTerminal() {
-  if (terminalAtStart) return;
+  if (state.terminalAtStart) return;
   termios settings;
-  if (::tcgetattr(STDIN_FILENO, &settings) == 0) terminalAtStart = settings;
+  if (::tcgetattr(STDIN_FILENO, &settings) == 0) state.terminalAtStart = settings;
   std::atexit(restoreTerminal);
 }
 
@@ -226,19 +217,21 @@ std::string lineEditorVersion() { return std::string("GNU readline ") + rl_libra
 
 void restoreTerminal() {
   if (RL_ISSTATE(RL_STATE_TERMPREPPED)) rl_deprep_terminal();
-  if (terminalAtStart) (void)::tcsetattr(STDIN_FILENO, TCSADRAIN, &*terminalAtStart);
+  if (state.terminalAtStart) (void)::tcsetattr(STDIN_FILENO, TCSADRAIN, &*state.terminalAtStart);
 }
 
 platform::HostResult<std::unique_ptr<LineEditor>> LineEditor::open(
     platform::HostResult<std::string> historyPath) {
   std::unique_ptr<LineEditor> editor(new LineEditor());
   const std::vector<std::string> entries = editor->loadHistory(std::move(historyPath));
-  if (::pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) return platform::systemError("pipe", errno);
+  if (::pipe2(state.signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    return platform::systemError("pipe", errno);
+  }
   if (auto err = configureReadline()) return *err;
   clear_history();
   stifle_history(static_cast<int>(kHistoryLimit));
   for (const std::string& entry : entries) add_history(entry.c_str());
-  editorClosed = false;
+  state.closed = false;
   rememberTerminal();
   if (auto err = handleSignal(SIGWINCH, onSignal)) return *err;
   return editor;
@@ -247,10 +240,10 @@ platform::HostResult<std::unique_ptr<LineEditor>> LineEditor::open(
 LineEditor::~LineEditor() {
   close();
   for (int sig : {SIGINT, SIGTERM, SIGWINCH}) (void)handleSignal(sig, SIG_DFL);
-  if (watchingHangUp) (void)handleSignal(SIGHUP, SIG_DFL);
-  watchingHangUp = false;
+  if (state.watchingHangUp) (void)handleSignal(SIGHUP, SIG_DFL);
+  state.watchingHangUp = false;
   restoreTerminal();
-  for (int& fd : signalPipe) {
+  for (int& fd : state.signalPipe) {
     (void)::close(fd);
     fd = -1;
   }
@@ -265,32 +258,32 @@ platform::HostStatus LineEditor::watchSignals() {
   if (auto err = handleSignal(SIGTERM, onSignal)) return err;
   if (auto err = handleSignal(SIGQUIT, SIG_IGN)) return err;
   if (ignoredAtStart(SIGHUP)) return std::nullopt;
-  watchingHangUp = true;
+  state.watchingHangUp = true;
   return handleSignal(SIGHUP, onSignal);
 }
 
 void LineEditor::close() {
-  editorClosed = true;
+  state.closed = true;
   const char wake = 0;
-  if (::write(signalPipe[1], &wake, 1) < 0) return;  // full: a wake-up is pending anyway
+  if (::write(state.signalPipe[1], &wake, 1) < 0) return;  // full: a wake-up is pending anyway
 }
 
 ReadResult LineEditor::readLine() {
   (void)discardStaleSignals();
-  if (editorClosed) return {ReadOutcome::EndOfInput, ""};
-  pendingInterrupt = {};
-  readingLine = true;
+  if (state.closed) return {ReadOutcome::EndOfInput, ""};
+  state.pendingInterrupt = {};
+  state.readingLine = true;
   std::unique_ptr<char, decltype(&std::free)> line(::readline(prompt_.c_str()), &std::free);
-  readingLine = false;
+  state.readingLine = false;
   // An interrupt that came after the line's last key, before the flag fell, was left in the
   // pipe: it belongs to the command the line runs, as if it had come while that command ran.
-  if (line && !pendingInterrupt.happened && discardStaleSignals()) editorClosed = true;
-  if (pendingInterrupt.happened) {
+  if (line && !state.pendingInterrupt.happened && discardStaleSignals()) state.closed = true;
+  if (state.pendingInterrupt.happened) {
     echo("^C\n");
-    return {ReadOutcome::Interrupt, std::move(pendingInterrupt.text)};
+    return {ReadOutcome::Interrupt, std::move(state.pendingInterrupt.text)};
   }
   if (!line) {
-    echo(editorClosed ? "\n" : "exit\n");
+    echo(state.closed ? "\n" : "exit\n");
     return {ReadOutcome::EndOfInput, ""};
   }
   std::string text(line.get());

@@ -3,15 +3,12 @@
 #include "platform/fs.h"
 #include "platform/path.h"
 #include "platform/win32/completion_lookup.h"
+#include "platform/win32/editor_state.h"
 
 namespace mora::platform {
 namespace {
 
-// What breaks words before a completion source is set: readline's own default.
-constexpr std::string_view kDefaultWordBreaks = " \t\n\"\\'`@$><=;|&{(";
-
-std::string activeWordBreaks(kDefaultWordBreaks);
-CompletionSource activeSource;
+win32::EditorState& editor = win32::editorState;
 
 // A directory that cannot be read offers nothing.
 std::vector<win32::CompletionCandidate> fileNames(std::string_view word) {
@@ -26,23 +23,23 @@ std::vector<win32::CompletionCandidate> fileNames(std::string_view word) {
 }  // namespace
 
 LineCompletion::LineCompletion(std::string wordBreaks, CompletionSource source) {
-  activeWordBreaks = std::move(wordBreaks);
-  activeSource = std::move(source);
+  editor.wordBreaks = std::move(wordBreaks);
+  editor.completionSource = std::move(source);
 }
 
 LineCompletion::~LineCompletion() {
-  activeSource = nullptr;
-  activeWordBreaks = kDefaultWordBreaks;
+  editor.completionSource = nullptr;
+  editor.wordBreaks = win32::kDefaultWordBreaks;
 }
 
 namespace win32 {
 
 CompletionMatches lookUpCompletions(std::string_view lineBeforeCursor) {
   CompletionMatches matches;
-  matches.start = completionWordStart(lineBeforeCursor, activeWordBreaks);
+  matches.start = completionWordStart(lineBeforeCursor, editor.wordBreaks);
   const std::string_view word = lineBeforeCursor.substr(matches.start);
-  if (activeSource) {
-    if (auto names = activeSource(lineBeforeCursor, matches.start)) {
+  if (editor.completionSource) {
+    if (auto names = editor.completionSource(lineBeforeCursor, matches.start)) {
       for (std::string& name : *names) matches.candidates.push_back({name, name, false});
       return matches;
     }

@@ -13,8 +13,12 @@
 #include "platform/win32/completion_lookup.h"
 #include "platform/win32/console_io.h"
 #include "platform/win32/console_line_reader.h"
+#include "platform/win32/editor_state.h"
 
 namespace mora::platform {
+
+win32::EditorState win32::editorState;
+
 namespace {
 
 constexpr wchar_t kInterruptUnit = 3;  // Ctrl+C
@@ -22,25 +26,8 @@ constexpr wchar_t kInterruptUnit = 3;  // Ctrl+C
 constexpr DWORD kReadingMode = ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
 constexpr DWORD kKeptModes = ENABLE_QUICK_EDIT_MODE;
 
-// The control handler runs on a thread of its own and sees only globals, so the editor's
-// run-time state lives here, under one lock.
-struct Shared {
-  std::mutex lock;
-  bool closed = false;
-  bool reading = false;      // a line is being read
-  bool interrupted = false;  // a Ctrl+C event came while it was
-  bool woken = false;        // and the read was told to end
-  HANDLE console = nullptr;  // the console it reads, if it reads one
-  HANDLE reader = nullptr;   // else the thread that reads a pipe or a file
-};
-Shared shared;
-
-std::optional<DWORD> inputModeAtStart;
-bool handlingControl = false;
-
-// The history as the editor recalls it, oldest first, and what lasts between reads.
-std::vector<std::string> recalled;
-win32::EditorMemory memory;
+win32::EditorState& state = win32::editorState;
+win32::EditorState::Shared& shared = state.shared;
 
 // A Ctrl+C key put into the console's input ends the console read in progress; a read of a
 // pipe or a file is cancelled.
@@ -120,9 +107,9 @@ Typed editLine(HANDLE console, const std::string& prompt) {
   (void)::GetConsoleMode(console, &mode);
   (void)::SetConsoleMode(console, kReadingMode | (mode & kKeptModes));
   win32::ConsoleLine line = win32::readConsoleLine(
-      {console, ::GetStdHandle(STD_OUTPUT_HANDLE), prompt, recalled, win32::lookUpCompletions,
+      {console, ::GetStdHandle(STD_OUTPUT_HANDLE), prompt, state.recalled, win32::lookUpCompletions,
        editorClosed, interruptTaken},
-      memory);
+      state.memory);
   (void)::SetConsoleMode(console, mode);
   return {outcomeOf(line.end), std::move(line.text)};
 }
@@ -187,9 +174,9 @@ Outcome readTyped(const std::string& prompt) {
 }
 
 void rememberInputMode() {
-  if (inputModeAtStart) return;
+  if (state.inputModeAtStart) return;
   DWORD mode = 0;
-  if (::GetConsoleMode(win32::handleOf(standardInput()), &mode)) inputModeAtStart = mode;
+  if (::GetConsoleMode(win32::handleOf(standardInput()), &mode)) state.inputModeAtStart = mode;
   std::atexit(restoreTerminal);
 }
 
@@ -198,12 +185,13 @@ void rememberInputMode() {
 std::string lineEditorVersion() { return "its own console line editor"; }
 
 void restoreTerminal() {
-  if (inputModeAtStart) (void)::SetConsoleMode(win32::handleOf(standardInput()), *inputModeAtStart);
+  if (!state.inputModeAtStart) return;
+  (void)::SetConsoleMode(win32::handleOf(standardInput()), *state.inputModeAtStart);
 }
 
 HostResult<std::unique_ptr<LineEditor>> LineEditor::open(HostResult<std::string> historyPath) {
   std::unique_ptr<LineEditor> editor(new LineEditor());
-  recalled = editor->loadHistory(std::move(historyPath));
+  state.recalled = editor->loadHistory(std::move(historyPath));
   {
     std::lock_guard<std::mutex> guard(shared.lock);
     shared.closed = false;
@@ -214,8 +202,8 @@ HostResult<std::unique_ptr<LineEditor>> LineEditor::open(HostResult<std::string>
 
 LineEditor::~LineEditor() {
   close();
-  if (handlingControl) (void)::SetConsoleCtrlHandler(onControl, FALSE);
-  handlingControl = false;
+  if (state.handlingControl) (void)::SetConsoleCtrlHandler(onControl, FALSE);
+  state.handlingControl = false;
   restoreTerminal();
 }
 
@@ -223,7 +211,7 @@ HostStatus LineEditor::watchSignals() {
   if (!::SetConsoleCtrlHandler(onControl, TRUE)) {
     return systemError("SetConsoleCtrlHandler", static_cast<int>(::GetLastError()));
   }
-  handlingControl = true;
+  state.handlingControl = true;
   return std::nullopt;
 }
 
@@ -247,8 +235,8 @@ ReadResult LineEditor::readLine() {
 // Empty lines are not worth recalling and would only push real entries out.
 void LineEditor::remember(const std::string& line) {
   if (line.empty()) return;
-  recalled.push_back(line);
-  if (recalled.size() > kHistoryLimit) recalled.erase(recalled.begin());
+  state.recalled.push_back(line);
+  if (state.recalled.size() > kHistoryLimit) state.recalled.erase(state.recalled.begin());
   if (!history_) return;
   if (auto err = history_->append(line)) writeError(err->text + "\n");
 }

@@ -1,8 +1,8 @@
 // Pooled allocation for the interpreter's most numerous small objects (values, list and map
 // containers). A free list of equal blocks carved from large chunks saves the general
 // allocator's per-block header and its bookkeeping on every call, and keeps the blocks dense.
-// The interpreter runs on one thread, so the pools need no lock. Sanitizer builds use the
-// ordinary allocator so that use after free stays detectable.
+// The pools are the runtime's (runtime.h); objects take their blocks through Pooled
+// (pooled.h).
 #pragma once
 
 #include <cstddef>
@@ -10,24 +10,15 @@
 
 namespace mora {
 
-#ifdef MORA_SANITIZE
-template <class T>
-struct Pooled {
-  static void* operator new(size_t size) { return ::operator new(size); }
-  static void operator delete(void* p) { ::operator delete(p); }
-};
-#else
-// The blocks of one size; they go back to the pool, never to the system.
-template <size_t Size>
+// The blocks of one size; they go back to the pool, never to the system. Constant-initialized,
+// so the runtime holding the pools exists before any code runs.
 class BlockPool {
  public:
-  static BlockPool& instance() {
-    static BlockPool* pool = new BlockPool;  // never destroyed: blocks may outlive statics
-    return *pool;
-  }
+  constexpr BlockPool() = default;
 
-  void* take() {
-    if (!free_) return carve();
+  // A block of `size` bytes, the size every block of this pool has.
+  void* take(size_t size) {
+    if (!free_) return carve(size);
     FreeBlock* b = free_;
     free_ = b->next;
     return b;
@@ -42,20 +33,18 @@ class BlockPool {
   struct FreeBlock {
     FreeBlock* next;
   };
-  static_assert(Size >= sizeof(FreeBlock) && Size % alignof(std::max_align_t) == 0,
-                "a block must hold a link and keep the next block aligned");
   static constexpr size_t kBlocksPerChunk = 2048;
 
   // Blocks are carved from the current chunk only as they are needed, so a chunk's pages are
   // touched no sooner than its blocks are used. Kept out of line: take() is inlined wherever
   // an object is made.
-  [[gnu::noinline]] void* carve() {
+  [[gnu::noinline]] void* carve(size_t size) {
     if (next_ == end_) {
-      next_ = static_cast<char*>(::operator new(Size * kBlocksPerChunk));
-      end_ = next_ + Size * kBlocksPerChunk;
+      next_ = static_cast<char*>(::operator new(size * kBlocksPerChunk));
+      end_ = next_ + size * kBlocksPerChunk;
     }
     void* p = next_;
-    next_ += Size;
+    next_ += size;
     return p;
   }
 
@@ -64,27 +53,26 @@ class BlockPool {
   char* end_ = nullptr;
 };
 
-// Base of a class whose objects come from the pool of its size. Blocks are rounded up to the
-// fundamental alignment.
-template <class T>
-struct Pooled {
-  static void* operator new(size_t size) {
-    return size == sizeof(T) ? pool().take() : ::operator new(size);
+// One pool per block size, the sizes rounded up to the fundamental alignment, so every block
+// keeps the next one aligned.
+class BlockPools {
+ public:
+  static constexpr size_t kBlockAlign = alignof(std::max_align_t);
+  static constexpr size_t kLargestBlock = 16 * kBlockAlign;
+
+  static constexpr size_t blockSize(size_t objectSize) {
+    return (objectSize + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
   }
-  static void operator delete(void* p, size_t size) {
-    if (size == sizeof(T)) {
-      pool().give(p);
-    } else {
-      ::operator delete(p);
-    }
+  // The pool of the blocks that hold objects of this size.
+  template <size_t ObjectSize>
+  BlockPool& forSize() {
+    static_assert(ObjectSize > 0 && blockSize(ObjectSize) <= kLargestBlock,
+                  "an object too large for the pools");
+    return pools_[blockSize(ObjectSize) / kBlockAlign - 1];
   }
 
  private:
-  static auto& pool() {
-    constexpr size_t align = alignof(std::max_align_t);
-    return BlockPool<(sizeof(T) + align - 1) / align * align>::instance();
-  }
+  BlockPool pools_[kLargestBlock / kBlockAlign];
 };
-#endif
 
 }  // namespace mora

@@ -2,12 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <cassert>
 #include <iterator>
 #include <memory>
 
 #include "core/runtime/builtins/registry.h"
 #include "core/runtime/interpreter/code.h"
 #include "core/runtime/interpreter/external.h"
+#include "core/runtime/interpreter/runtime.h"
 #include "core/runtime/interpreter/state.h"
 
 namespace mora {
@@ -23,6 +25,7 @@ DepthGuard::~DepthGuard() { --st_.depth; }
 
 ValueRef callDefinition(State& st, UserDefinition* target, std::span<ValueRef> args,
                         const Params& params) {
+  assert(runtime().onOwnThread());
   // Held here: a redefinition while the body runs may drop the target's references.
   const UserDefinitionRef keep(target);
   const UserDefinition& def = *keep;

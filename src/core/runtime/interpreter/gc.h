@@ -34,10 +34,6 @@ class Value;
 class GcObject;
 class WalkPath;
 
-namespace gc {
-void release(GcObject* o);
-}
-
 struct ValueVisitor {
   virtual void visit(Value& v) = 0;
 
@@ -60,13 +56,12 @@ class GcObject : public RefCounted {
  private:
   friend class Collector;
   friend class WalkPath;
-  friend void gc::release(GcObject* o);
   GcObject* prev_ = nullptr;
   GcObject* next_ = nullptr;
   int64_t gcRefs_ = 0;
   bool reached_ = false;
   mutable bool onWalkPath_ = false;  // inside a walk over nested values (walk_path.h)
-  GcObject* releaseNext_ = nullptr;  // the next container waiting in gc::release
+  GcObject* releaseNext_ = nullptr;  // the next container waiting to be released
 };
 
 namespace gc {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <atomic>
+#include <cassert>
 #include <new>
 #include <stdexcept>
 
@@ -11,6 +11,7 @@
 #include "core/runtime/values/formatters.h"
 #include "core/runtime/values/json.h"
 #include "core/runtime/interpreter/prelude.h"
+#include "core/runtime/interpreter/runtime.h"
 #include "core/utf8.h"
 #include "platform/env.h"
 #include "platform/fd_io.h"
@@ -19,16 +20,7 @@
 
 namespace mora {
 
-namespace {
-
-uint64_t newNamesGeneration() {
-  static std::atomic<uint64_t> last{0};
-  return ++last;
-}
-
-}  // namespace
-
-State::State() : namesGeneration(newNamesGeneration()) {
+State::State() : namesGeneration(runtime().newNamesGeneration()) {
   static const char* const kImplicit[kImplicitNames] = {"me",   "args", "argc",
                                                         "that", "it",   "params"};  // by bit
   for (int i = 0; i < kImplicitNames; ++i) implicitIds_[i] = internName(kImplicit[i]);
@@ -41,11 +33,11 @@ State::State() : namesGeneration(newNamesGeneration()) {
 }
 
 std::unique_ptr<State> NewState() {
+  runtime().claimThread();
   std::unique_ptr<State> st(new State());
   // The built-in commands are registered when first looked up.
-  static bool first = true;
-  if (!first) return st;
-  first = false;
+  if (runtime().started) return st;
+  runtime().started = true;
   registerFormatters();
   installPrelude(*st);
   return st;
@@ -79,7 +71,7 @@ ValueRef State::getSpecial(std::string_view name) {
 
 void State::addSlots() {
   const size_t first = slots_.size();
-  slots_.resize(nameTexts().size());
+  slots_.resize(nameTable().size());
   slotCount_ = static_cast<NameId>(slots_.size());
   for (size_t id = first; id < slots_.size(); ++id) {
     const std::string& name = nameText(static_cast<NameId>(id));
@@ -215,6 +207,7 @@ ExecResult failingOutOfMemory(const Run& run) {
 }  // namespace
 
 ExecResult State::Execute(std::u32string_view source) {
+  assert(runtime().onOwnThread());
   return failingOutOfMemory([&]() -> ExecResult {
     ParseResult parsed = Parse(source);
     if (!parsed.block) return {nullptr, make<RtError>(RtErrorTag::Plain, parsed.error.msg)};
@@ -296,12 +289,12 @@ void State::newReturnRecord() { returnOut_ = make<RtError>(RtErrorTag::ReturnOut
 void State::define(UserDefinitionRef def) {
   std::string name = def->source.Name;
   defs[std::move(name)] = std::move(def);
-  namesGeneration = newNamesGeneration();
+  namesGeneration = runtime().newNamesGeneration();
 }
 
 void State::defineAlias(std::string alias, std::string target) {
   synonyms[std::move(alias)] = std::move(target);
-  namesGeneration = newNamesGeneration();
+  namesGeneration = runtime().newNamesGeneration();
 }
 
 void State::ascend(size_t start) {

@@ -297,8 +297,6 @@ void Value::writeNumberText() const {
   std::memcpy(body_.small, buf, kSmallText);
 }
 
-ValueRef* sharedIntegers = nullptr;
-
 ValueRef makeNumber(double x) {
   if (isPlainInteger(x)) return makeInteger(static_cast<int64_t>(x));
   // Not 0: -0 is the one whole number below 10^6 that isPlainInteger leaves.
@@ -316,11 +314,12 @@ ValueRef makeNumber(double x) {
 
 ValueRef makeInteger(int64_t n) {
   const bool small = n >= kLowestShared && n <= kHighestShared;
-  if (small && !sharedIntegers) {
-    // Never destroyed, like the pool.
-    sharedIntegers = new ValueRef[kHighestShared - kLowestShared + 1];
+  ValueRef*& shared = runtime().sharedIntegers;
+  if (small && !shared) {
+    // Never destroyed, like the runtime.
+    shared = new ValueRef[kHighestShared - kLowestShared + 1];
   }
-  ValueRef* const place = small ? &sharedIntegers[n - kLowestShared] : nullptr;
+  ValueRef* const place = small ? &shared[n - kLowestShared] : nullptr;
   if (place && *place) return *place;
   ValueRef v;
   if (n > -Value::kLazyTextLimit && n < Value::kLazyTextLimit) {

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "core/rc.h"
-#include "core/runtime/interpreter/block_pool.h"
 #include "core/runtime/interpreter/gc.h"
+#include "core/runtime/interpreter/pooled.h"
+#include "core/runtime/interpreter/runtime.h"
 
 namespace mora {
 
@@ -166,10 +167,9 @@ class Value : public RefCounted, public Pooled<Value> {
 };
 
 // Counts, indexes, comparisons and small sums are made over and over; string values never
-// change, so one shared value per small integer serves them all. The table is made with the
-// first of them (null before), and entries when first asked for.
+// change, so one shared value per small integer serves them all. The runtime's table of them
+// is made with the first of them (null before), and entries when first asked for.
 constexpr int64_t kLowestShared = -128, kHighestShared = 255;
-extern ValueRef* sharedIntegers;
 
 // The general parts of NewNumber and NewInteger.
 ValueRef makeNumber(double x);
@@ -177,8 +177,9 @@ ValueRef makeInteger(int64_t n);
 
 // A new string value holding the decimal text of an integer (counts, indexes, sizes).
 inline ValueRef NewInteger(int64_t n) {
-  if (n >= kLowestShared && n <= kHighestShared && sharedIntegers) {
-    if (const ValueRef& shared = sharedIntegers[n - kLowestShared]) return shared;
+  const ValueRef* shared = runtime().sharedIntegers;
+  if (n >= kLowestShared && n <= kHighestShared && shared) {
+    if (const ValueRef& v = shared[n - kLowestShared]) return v;
   }
   return makeInteger(n);
 }
