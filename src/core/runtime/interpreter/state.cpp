@@ -258,38 +258,21 @@ void State::nameFailure(RtError& err) const {
   addPrefix(err);
 }
 
-void State::panic(RtErrorRef err) {
+void State::raise(RtErrorRef err) {
   addPrefix(*err);
   throw RtThrow{std::move(err)};
 }
+
+void State::fail(std::string msg) { raise(make<RtError>(RtErrorTag::Failure, std::move(msg))); }
 
 void State::failOnce(std::string msg) {
   RtErrorRef err = make<RtError>(RtErrorTag::Failure, std::move(msg));
   addPrefix(*err);
   err->prefixed = true;
-  throw RtThrow{std::move(err)};
+  raise(std::move(err));
 }
 
-void State::Panic(RtErrorTag tag, std::string msg) { panic(make<RtError>(tag, std::move(msg))); }
-
-void State::repanic() {
-  if (errStack.empty()) return;
-  RtErrorRef err = std::move(errStack.back());
-  errStack.pop_back();
-  panic(std::move(err));
-}
-
-bool State::pop_break() {
-  if (errStack.empty() || errStack.back()->Tag != RtErrorTag::BreakOut) return false;
-  errStack.pop_back();
-  return true;
-}
-
-bool State::pop_continue() {
-  if (errStack.empty() || errStack.back()->Tag != RtErrorTag::ContinueOut) return false;
-  errStack.pop_back();
-  return true;
-}
+void State::reraiseOutcome() { raise(takeOutcome()); }
 
 void State::newReturnRecord() { returnOut_ = make<RtError>(RtErrorTag::ReturnOut, ""); }
 
