@@ -117,7 +117,7 @@ struct ResolvedTarget {
 };
 
 // The target with every link resolved when it exists, else its deepest existing ancestor so.
-HostResult<ResolvedTarget> resolveExistingPart(std::string probe) {
+Result<ResolvedTarget> resolveExistingPart(std::string probe) {
   for (bool whole = true;; whole = false) {
     if (char* real = ::realpath(probe.c_str(), nullptr)) {
       ResolvedTarget resolved{real, whole};

@@ -140,8 +140,8 @@ void wireSink(SpawnActions& actions, Sink sink, int fd, const Pipe& pipe) {
 }
 
 // `inputFile` is the descriptor a Source::File input reads from.
-HostResult<Child> launch(const std::string& name, const Arguments& args, const Wiring& wiring,
-                         int inputFile = -1) {
+Result<Child> launch(const std::string& name, const Arguments& args, const Wiring& wiring,
+                     int inputFile = -1) {
 #ifdef MORA_FUZZ_SANDBOX
   // Every program start comes through here; generated programs must not run anything.
   return HostError{name + ": external programs are disabled in the fuzz build"};
@@ -183,7 +183,7 @@ HostResult<Child> launch(const std::string& name, const Arguments& args, const W
   return child;
 }
 
-HostResult<int> waitFor(const std::string& name, int pid) {
+Result<int> waitFor(const std::string& name, int pid) {
   int raw = 0;
   while (::waitpid(pid, &raw, 0) < 0) {
     if (errno != EINTR) return systemError("wait", name, errno);
@@ -307,7 +307,7 @@ struct FileCloser {
 using TempFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // An anonymous file holding the input, for a program we will not stay to feed.
-HostResult<int> inputFileFor(const std::string& name, const std::string& input, TempFile& file) {
+Result<int> inputFileFor(const std::string& name, const std::string& input, TempFile& file) {
   file.reset(std::tmpfile());
   if (!file) return systemError("create input file for", name, errno);
   int fd = ::fileno(file.get());
@@ -319,8 +319,8 @@ HostResult<int> inputFileFor(const std::string& name, const std::string& input, 
 
 }  // namespace
 
-HostResult<ProgramRun> runWired(const std::string& name, const Arguments& args, Wiring wiring,
-                                const Input& input) {
+Result<ProgramRun> runWired(const std::string& name, const Arguments& args, Wiring wiring,
+                            const Input& input) {
   if (input) wiring.in = Source::Pipe;
   auto child = launch(name, args, wiring);
   if (!child) return HostError{child.error()};
@@ -343,8 +343,8 @@ HostResult<ProgramRun> runWired(const std::string& name, const Arguments& args, 
   return run;
 }
 
-HostResult<int> startProgram(const std::string& name, const Arguments& args, bool discardOutput,
-                             const Input& input) {
+Result<int> startProgram(const std::string& name, const Arguments& args, bool discardOutput,
+                         const Input& input) {
   Wiring wiring;
   if (discardOutput) wiring.out = wiring.err = Sink::Null;
   TempFile file;

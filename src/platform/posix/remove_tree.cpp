@@ -40,8 +40,8 @@ class TreeRemoval {
  private:
   std::string pathOf(std::size_t depth) const { return path_.substr(0, levels_[depth].pathLength); }
   HostStatus removeEntry(const std::string& name);
-  HostResult<bool> descend(int dirFd, const std::string& name);
-  HostResult<bool> openLevel(int dirFd, const std::string& name);
+  Result<bool> descend(int dirFd, const std::string& name);
+  Result<bool> openLevel(int dirFd, const std::string& name);
   HostStatus closeOldestDirectory();
   HostStatus reopenParent();
   HostStatus removeEmptiedDirectory();
@@ -53,7 +53,7 @@ class TreeRemoval {
 
 // Adds the directory `name` of `dirFd` as the deepest level. False when `name` turned out not
 // to be a directory (or a link to one) by the time it was opened.
-HostResult<bool> TreeRemoval::descend(int dirFd, const std::string& name) {
+Result<bool> TreeRemoval::descend(int dirFd, const std::string& name) {
   const std::size_t parentLength = path_.size();
   appendChildPath(path_, name);
   auto opened = openLevel(dirFd, name);
@@ -61,7 +61,7 @@ HostResult<bool> TreeRemoval::descend(int dirFd, const std::string& name) {
   return opened;
 }
 
-HostResult<bool> TreeRemoval::openLevel(int dirFd, const std::string& name) {
+Result<bool> TreeRemoval::openLevel(int dirFd, const std::string& name) {
 #ifdef MORA_TEST_HOOKS
   if (beforeOpeningDirectory) beforeOpeningDirectory(path_);
 #endif

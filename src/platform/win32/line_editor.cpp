@@ -201,7 +201,7 @@ void restoreTerminal() {
   if (inputModeAtStart) (void)::SetConsoleMode(win32::handleOf(standardInput()), *inputModeAtStart);
 }
 
-HostResult<std::unique_ptr<LineEditor>> LineEditor::open(HostResult<std::string> historyPath) {
+Result<std::unique_ptr<LineEditor>> LineEditor::open(Result<std::string> historyPath) {
   std::unique_ptr<LineEditor> editor(new LineEditor());
   recalled = editor->loadHistory(std::move(historyPath));
   {
