@@ -217,8 +217,8 @@ ExecResult failingOutOfMemory(const Run& run) {
 ExecResult State::Execute(std::u32string_view source) {
   return failingOutOfMemory([&]() -> ExecResult {
     ParseResult parsed = Parse(source);
-    if (!parsed.block) return {nullptr, make<RtError>(RtErrorTag::Plain, parsed.error.msg)};
-    const CodePtr code = compile(*parsed.block);
+    if (!parsed) return {nullptr, make<RtError>(RtErrorTag::Plain, parsed.error().msg)};
+    const CodePtr code = compile(*parsed.value());
     const size_t pending = errStack.size();
     ValueRef v = walkGuarded(*this, *code);
     if (errStack.size() > pending) return {nullptr, takeOutcome()};
@@ -320,8 +320,8 @@ std::string State::Pretty(const ValueRef& value) {
   ValueRef v = value;
   if (!v->formatter().empty()) v = applyFormatter(*this, v);
   if (v->IsList() || v->IsMap()) {
-    std::string out, error;
-    return jsonEncode(*v, true, out, error) ? out : std::string();
+    auto text = jsonEncode(*v, true);
+    return text ? std::move(text.value()) : std::string();
   }
   // A table drawn holds the text of its cells: one that holds the table itself has none, as
   // a list or map holding itself has no JSON text.
