@@ -61,7 +61,9 @@ HostStatus HistoryFile::append(std::string_view entry) {
   const int fd = file.value().fd.get();
   std::string line(entry);
   line.push_back('\n');
-  if (int err = platform::writeAll(fd, line)) return platform::systemError("write", path_, err);
+  if (auto w = platform::writeAll(fd, line); !w) {
+    return platform::systemError("write", path_, w.error().code);
+  }
   if (++knownEntries_ < 2 * limit_) return std::nullopt;
   return trimLocked(fd);
 }

@@ -42,7 +42,7 @@ Result<std::string> readFile(const std::string& path) {
   struct stat st{};
   // One byte more than the file holds, so the read that finds its end needs no new room.
   if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(st.st_size + 1);
-  if (int err = readAll(fd.get(), bytes)) return systemError("read", path, err);
+  if (auto r = readAll(fd.get(), bytes); !r) return systemError("read", path, r.error().code);
   return bytes;
 }
 
@@ -51,9 +51,9 @@ HostStatus writeFile(const std::string& path, std::string_view bytes, unsigned p
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   UniqueFd fd(::open(path.c_str(), flags, perm));
   if (!fd.valid()) return systemError("open", path, errno);
-  if (int err = writeAll(fd.get(), bytes)) return systemError("write", path, err);
+  if (auto w = writeAll(fd.get(), bytes); !w) return systemError("write", path, w.error().code);
   // Some file systems report a failed write-back only here.
-  if (int err = fd.reset()) return systemError("close", path, err);
+  if (auto c = fd.reset(); !c) return systemError("close", path, c.error().code);
   return std::nullopt;
 }
 

@@ -89,7 +89,7 @@ Result<LockedFile> openLocked(const std::string& path, unsigned perm) {
 Result<std::string> readFromStart(int fd, const std::string& path) {
   if (::lseek(fd, 0, SEEK_SET) < 0) return systemError("lseek", path, errno);
   std::string text;
-  if (int err = readAll(fd, text)) return systemError("read", path, err);
+  if (auto r = readAll(fd, text); !r) return systemError("read", path, r.error().code);
   return text;
 }
 
@@ -98,12 +98,12 @@ HostStatus replaceFile(const std::string& path, std::string_view bytes) {
   UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (!fd.valid()) return systemError("open", temp, errno);
   HostStatus failure;
-  if (int err = writeAll(fd.get(), bytes)) {
-    failure = systemError("write", temp, err);
+  if (auto w = writeAll(fd.get(), bytes); !w) {
+    failure = systemError("write", temp, w.error().code);
   } else if (::fsync(fd.get()) != 0) {
     failure = systemError("fsync", temp, errno);
-  } else if (int closeErr = fd.reset()) {
-    failure = systemError("close", temp, closeErr);
+  } else if (auto c = fd.reset(); !c) {
+    failure = systemError("close", temp, c.error().code);
   } else if (::rename(temp.c_str(), path.c_str()) != 0) {
     failure = systemError("rename", temp, path, errno);
   }

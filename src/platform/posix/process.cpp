@@ -274,14 +274,14 @@ class Pump {
   }
 
   HostStatus drain(UniqueFd& fd, std::string& into) {
-    long n = readChunk(fd.get(), into, kPipeChunk);
-    if (n > 0) return std::nullopt;
-    if (n == 0) return closeEnd(fd);
-    return systemError("read from", name_, static_cast<int>(-n));
+    auto n = readChunk(fd.get(), into, kPipeChunk);
+    if (!n) return systemError("read from", name_, n.error().code);
+    if (n.value() > 0) return std::nullopt;
+    return closeEnd(fd);
   }
 
   HostStatus closeEnd(UniqueFd& fd) {
-    if (int err = fd.reset()) return systemError("close pipe of", name_, err);
+    if (auto c = fd.reset(); !c) return systemError("close pipe of", name_, c.error().code);
     return std::nullopt;
   }
 
@@ -312,7 +312,9 @@ Result<int> inputFileFor(const std::string& name, const std::string& input, Temp
   if (!file) return systemError("create input file for", name, errno);
   int fd = ::fileno(file.get());
   if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) return systemError("write input file for", name, errno);
-  if (int err = writeAll(fd, input)) return systemError("write input file for", name, err);
+  if (auto w = writeAll(fd, input); !w) {
+    return systemError("write input file for", name, w.error().code);
+  }
   if (::lseek(fd, 0, SEEK_SET) != 0) return systemError("write input file for", name, errno);
   return fd;
 }

@@ -84,8 +84,8 @@ Result<bool> TreeRemoval::openLevel(int dirFd, const std::string& name) {
 }
 
 HostStatus TreeRemoval::closeOldestDirectory() {
-  if (int err = levels_[firstOpen_].fd.reset())
-    return systemError("close", pathOf(firstOpen_), err);
+  if (auto c = levels_[firstOpen_].fd.reset(); !c)
+    return systemError("close", pathOf(firstOpen_), c.error().code);
   ++firstOpen_;
   return std::nullopt;
 }
@@ -112,7 +112,7 @@ HostStatus TreeRemoval::removeEmptiedDirectory() {
   if (levels_.size() > 1 && !levels_[levels_.size() - 2].fd.valid()) {
     if (auto err = reopenParent()) return err;
   }
-  if (int err = levels_.back().fd.reset()) return systemError("close", path_, err);
+  if (auto c = levels_.back().fd.reset(); !c) return systemError("close", path_, c.error().code);
   const std::string name = std::move(levels_.back().name);
   levels_.pop_back();
   const int dirFd = levels_.empty() ? AT_FDCWD : levels_.back().fd.get();

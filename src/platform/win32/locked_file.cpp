@@ -176,10 +176,12 @@ HostStatus rewriteInPlace(const std::string& path, std::string_view bytes) {
   if (handle == INVALID_HANDLE_VALUE) return systemError("open", path, ::GetLastError());
   auto fd = descriptorOf(handle, 0, path);
   if (!fd) return HostError{fd.error()};
-  if (int err = writeAll(fd.value().get(), bytes)) return systemError("write", path, err);
+  if (auto w = writeAll(fd.value().get(), bytes); !w) {
+    return systemError("write", path, w.error().code);
+  }
   if (!::SetEndOfFile(handle)) return systemError("truncate", path, ::GetLastError());
   if (!::FlushFileBuffers(handle)) return systemError("flush", path, ::GetLastError());
-  if (int err = fd.value().reset()) return systemError("close", path, err);
+  if (auto c = fd.value().reset(); !c) return systemError("close", path, c.error().code);
   return std::nullopt;
 }
 
@@ -221,7 +223,7 @@ Result<std::string> readFromStart(int fd, const std::string& path) {
     return systemError("seek", path, ::GetLastError());
   }
   std::string text;
-  if (int err = readAll(fd, text)) return systemError("read", path, err);
+  if (auto r = readAll(fd, text); !r) return systemError("read", path, r.error().code);
   return text;
 }
 
@@ -231,15 +233,15 @@ HostStatus replaceFile(const std::string& path, std::string_view bytes) {
   if (!created) return HostError{created.error()};
   UniqueFd& fd = created.value();
   const HANDLE handle = win32::handleOf(fd.get());
-  if (int err = writeAll(fd.get(), bytes)) {
-    return dropTemp(fd, temp, systemError("write", temp, err));
+  if (auto w = writeAll(fd.get(), bytes); !w) {
+    return dropTemp(fd, temp, systemError("write", temp, w.error().code));
   }
   if (!::FlushFileBuffers(handle)) {
     return dropTemp(fd, temp, systemError("flush", temp, ::GetLastError()));
   }
   const DWORD renameErr = renameOver(handle, win32::toWide(path));
   if (renameErr == 0) {
-    if (int err = fd.reset()) return systemError("close", path, err);
+    if (auto c = fd.reset(); !c) return systemError("close", path, c.error().code);
     return std::nullopt;
   }
   if (HostStatus err = dropTemp(fd, temp, std::nullopt)) return err;

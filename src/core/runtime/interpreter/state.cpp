@@ -229,9 +229,9 @@ ExecResult State::Execute(std::u32string_view source) {
 ExecResult State::ExecuteFile(int fd) {
   return failingOutOfMemory([&]() -> ExecResult {
     std::string bytes;
-    if (int err = platform::readAll(fd, bytes)) {
-      return {nullptr,
-              make<RtError>(RtErrorTag::HostError, platform::systemError("read", err).text)};
+    if (auto r = platform::readAll(fd, bytes); !r) {
+      return {nullptr, make<RtError>(RtErrorTag::HostError,
+                                     platform::systemError("read", r.error().code).text)};
     }
     return Execute(fromUtf8(bytes));
   });
