@@ -20,24 +20,22 @@ namespace {
 }
 
 std::string encodeOrFail(const mora::Value& v, bool indented) {
-  std::string text, error;
-  if (!mora::jsonEncode(v, indented, text, error))
-    failCheck("encoding a decoded value failed", error);
-  return text;
+  auto text = mora::jsonEncode(v, indented);
+  if (!text) failCheck("encoding a decoded value failed", text.error());
+  return text.value();
 }
 
 mora::ValueRef decodeOrFail(const std::string& text, const mora::ValueRef& nullValue) {
-  mora::ValueRef v;
-  std::string error;
-  if (!mora::jsonDecode(text, nullValue, v, error))
-    failCheck("re-decoding failed", error + "\n" + text);
-  return v;
+  auto v = mora::jsonDecode(text, nullValue);
+  if (!v) failCheck("re-decoding failed", v.error() + "\n" + text);
+  return v.value();
 }
 
 void checkRoundTrip(const mora::ValueRef& nullValue, const mora::ValueRef& decoded,
                     bool indented) {
-  std::string first, error;
-  if (!mora::jsonEncode(*decoded, indented, first, error)) return;
+  auto encoded = mora::jsonEncode(*decoded, indented);
+  if (!encoded) return;
+  const std::string& first = encoded.value();
   const mora::ValueRef canonical = decodeOrFail(first, nullValue);
   const std::string second = encodeOrFail(*canonical, indented);
   if (second != first) failCheck("encoding is not stable", first + "\n" + second);
@@ -49,11 +47,10 @@ void checkRoundTrip(const mora::ValueRef& nullValue, const mora::ValueRef& decod
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const mora::ValueRef nullValue = mora::Value::newString("");
-  mora::ValueRef decoded;
-  std::string error;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (!mora::jsonDecode(text, nullValue, decoded, error)) return 0;
-  checkRoundTrip(nullValue, decoded, false);
-  checkRoundTrip(nullValue, decoded, true);
+  auto decoded = mora::jsonDecode(text, nullValue);
+  if (!decoded) return 0;
+  checkRoundTrip(nullValue, decoded.value(), false);
+  checkRoundTrip(nullValue, decoded.value(), true);
   return 0;
 }

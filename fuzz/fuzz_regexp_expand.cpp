@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "core/runtime/lib/regex_engine.h"
 
@@ -29,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view tmpl = takeField(rest);
   const std::string_view text = rest;
   auto compiled = mora::Regex::compile(pattern);
-  if (!std::holds_alternative<mora::Regex>(compiled)) return 0;
-  const mora::Regex& re = std::get<mora::Regex>(compiled);
+  if (!compiled) return 0;
+  const mora::Regex& re = compiled.value();
   re.forEachMatch(text, kMatchLimit, true, [&](const mora::MatchGroups& groups) {
     re.expand(tmpl, text, groups);
   });

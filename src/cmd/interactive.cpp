@@ -100,7 +100,7 @@ class InteractiveLoop {
   ValueRef lastResult_;
 };
 
-platform::HostResult<std::string> historyPath() {
+Result<std::string> historyPath() {
   auto home = platform::homeDirectory();
   if (!home) return home;
   return platform::childPath(home.value(), kHistoryFileName);

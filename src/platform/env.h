@@ -24,9 +24,9 @@ HostStatus setEnv(const std::string& name, const std::string& value);
 
 // POSIX: $HOME when set and not empty, else the user's entry in the password database.
 // Windows: USERPROFILE when set and not empty, else the user's profile folder.
-HostResult<std::string> homeDirectory();
+Result<std::string> homeDirectory();
 
-HostResult<std::string> currentDirectory();
+Result<std::string> currentDirectory();
 
 // "chdir PATH: reason" on failure; the current directory is then unchanged.
 HostStatus changeDirectory(const std::string& path);

@@ -23,15 +23,15 @@ int UniqueFd::release() {
   return fd;
 }
 
-long readChunk(int fd, std::string& out, size_t chunk) {
+Result<size_t, IoError> readChunk(int fd, std::string& out, size_t chunk) {
   size_t old = out.size();
   out.resize(old + chunk);
-  const long n = readSome(fd, out.data() + old, chunk);
-  out.resize(old + (n > 0 ? static_cast<size_t>(n) : 0));
+  auto n = readSome(fd, out.data() + old, chunk);
+  out.resize(old + (n ? n.value() : 0));
   return n;
 }
 
-int readAll(int fd, std::string& out) {
+IoStatus readAll(int fd, std::string& out) {
   // The string is opened up to its capacity once and read into from `filled` on, so each byte
   // of room is cleared once however little each read brings (a pipe gives at most its own
   // size). Room reserved by the caller is used first; when it is full, a probe into a small
@@ -42,21 +42,22 @@ int readAll(int fd, std::string& out) {
   for (;;) {
     char probe[4096];
     const bool full = filled == out.size();
-    const long n = full ? readSome(fd, probe, sizeof probe)
+    const auto n = full ? readSome(fd, probe, sizeof probe)
                         : readSome(fd, out.data() + filled, out.size() - filled);
-    if (n <= 0) {
+    if (!n || n.value() == 0) {
       out.resize(filled);
-      return static_cast<int>(-n);
+      if (!n) return n.error();
+      return {};
     }
     if (full) {
       out.resize(std::max(2 * filled, filled + kReadChunk));
-      std::memcpy(out.data() + filled, probe, static_cast<size_t>(n));
+      std::memcpy(out.data() + filled, probe, n.value());
     }
-    filled += static_cast<size_t>(n);
+    filled += n.value();
   }
 }
 
-long readStandardInputChunk(std::string& out, size_t chunk) {
+Result<size_t, IoError> readStandardInputChunk(std::string& out, size_t chunk) {
   return readChunk(standardInput(), out, chunk);
 }
 

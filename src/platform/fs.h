@@ -36,29 +36,29 @@ struct FileInfo {
 };
 
 // The file's bytes, unchanged.
-HostResult<std::string> readFile(const std::string& path);
+Result<std::string> readFile(const std::string& path);
 
 // Creates (with `perm`, less the umask) or truncates the file, or with `append` adds at its end.
 // Windows keeps of `perm` only a missing owner's write bit (0200): the file is made read-only.
 HostStatus writeFile(const std::string& path, std::string_view bytes, unsigned perm, bool append);
 
 // Describes the entry; with `followLinks` false a symbolic link is described as the link.
-HostResult<FileInfo> fileInfo(const std::string& path, bool followLinks);
+Result<FileInfo> fileInfo(const std::string& path, bool followLinks);
 
 // As fileInfo following links, but a path that does not exist (no such entry, or a part of it
 // is not a directory) gives none instead of a failure.
-HostResult<std::optional<FileInfo>> existingFileInfo(const std::string& path);
+Result<std::optional<FileInfo>> existingFileInfo(const std::string& path);
 
 // As fileInfo following links, for a path just found in a listing: when the entry itself is
 // gone meanwhile, none instead of a failure. A link whose target is missing still fails.
-HostResult<std::optional<FileInfo>> listedFileInfo(const std::string& path);
+Result<std::optional<FileInfo>> listedFileInfo(const std::string& path);
 
 // The names of the entries other than "." and "..", sorted in byte order.
-HostResult<std::vector<std::string>> listNames(const std::string& path);
+Result<std::vector<std::string>> listNames(const std::string& path);
 
 // The entries other than "." and "..", sorted by name in byte order, each described as
 // itself (links not followed).
-HostResult<std::vector<FileInfo>> listDirectory(const std::string& path);
+Result<std::vector<FileInfo>> listDirectory(const std::string& path);
 
 // One directory; its parent must exist. Windows keeps no permission bits for directories.
 HostStatus makeDirectory(const std::string& path, unsigned perm);

@@ -13,12 +13,12 @@
 namespace mora::platform {
 
 // Whether the whole name matches; a malformed pattern gives "syntax error in pattern".
-HostResult<bool> matchPattern(const std::string& pattern, const std::string& name);
+Result<bool> matchPattern(const std::string& pattern, const std::string& name);
 
 // The existing paths the pattern names, element by element: directory parts without
 // wildcards are used as written, entries of each directory are tried in sorted order, and
 // directories that cannot be read are skipped. A pattern without wildcards gives itself when
 // it exists (not following a final link) and nothing otherwise.
-HostResult<std::vector<std::string>> expandGlob(const std::string& pattern);
+Result<std::vector<std::string>> expandGlob(const std::string& pattern);
 
 }  // namespace mora::platform

@@ -39,8 +39,7 @@ std::string globDirectory(const std::string& dir) {
 
 }  // namespace
 
-HostResult<std::vector<std::string>> expandPattern(const std::string& pattern,
-                                                   PatternDialect dialect) {
+Result<std::vector<std::string>> expandPattern(const std::string& pattern, PatternDialect dialect) {
   if (auto err = guardPath("glob", pattern)) return *err;
   auto whole = FilePattern::compile(pattern, dialect);
   if (!whole) return HostError{whole.error()};

@@ -10,7 +10,6 @@
 
 namespace mora::platform {
 
-HostResult<std::vector<std::string>> expandPattern(const std::string& pattern,
-                                                   PatternDialect dialect);
+Result<std::vector<std::string>> expandPattern(const std::string& pattern, PatternDialect dialect);
 
 }  // namespace mora::platform

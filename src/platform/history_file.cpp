@@ -6,7 +6,6 @@ namespace mora::platform {
 namespace {
 
 using platform::HostError;
-using platform::HostResult;
 using platform::HostStatus;
 
 constexpr unsigned kPrivateMode = 0600;
@@ -23,7 +22,7 @@ std::vector<std::string> splitEntries(std::string_view text) {
   return entries;
 }
 
-HostResult<std::vector<std::string>> readEntries(int fd, const std::string& path) {
+Result<std::vector<std::string>> readEntries(int fd, const std::string& path) {
   auto text = platform::readFromStart(fd, path);
   if (!text) return HostError{text.error()};
   return splitEntries(text.value());
@@ -37,7 +36,7 @@ std::string joinEntries(const std::vector<std::string>& entries, size_t from) {
 
 }  // namespace
 
-HostResult<std::vector<std::string>> HistoryFile::load() {
+Result<std::vector<std::string>> HistoryFile::load() {
   auto file = platform::openLocked(path_, kPrivateMode);
   if (!file) return HostError{file.error()};
   readOnly_ = file.value().readOnly;
@@ -62,7 +61,9 @@ HostStatus HistoryFile::append(std::string_view entry) {
   const int fd = file.value().fd.get();
   std::string line(entry);
   line.push_back('\n');
-  if (int err = platform::writeAll(fd, line)) return platform::systemError("write", path_, err);
+  if (auto w = platform::writeAll(fd, line); !w) {
+    return platform::systemError("write", path_, w.error().code);
+  }
   if (++knownEntries_ < 2 * limit_) return std::nullopt;
   return trimLocked(fd);
 }

@@ -20,7 +20,7 @@ class HistoryFile {
   // Creates the file (readable by its owner only: history can hold secrets) when missing and
   // returns its last `limit` entries, oldest first. A file that can be read but not written
   // gives its entries, and leaves the reason in readOnly().
-  platform::HostResult<std::vector<std::string>> load();
+  Result<std::vector<std::string>> load();
 
   // Adds one entry at the end of the file; nothing once the file is known to be read-only.
   platform::HostStatus append(std::string_view entry);

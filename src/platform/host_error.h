@@ -6,35 +6,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
+
+#include "core/result.h"
 
 namespace mora::platform {
 
-struct HostError {
-  std::string text;
-};
+// The system's text of a failed operation.
+using HostError = ErrorText;
 
 // Empty when the operation succeeded.
 using HostStatus = std::optional<HostError>;
-
-// Either the operation's value or the reason it failed.
-template <class T>
-class HostResult {
- public:
-  HostResult(T value) : state_(std::move(value)) {}
-  HostResult(HostError error) : state_(std::move(error)) {}
-
-  bool ok() const { return std::holds_alternative<T>(state_); }
-  explicit operator bool() const { return ok(); }
-
-  T& value() { return std::get<T>(state_); }
-  const T& value() const { return std::get<T>(state_); }
-  const std::string& error() const { return std::get<HostError>(state_).text; }
-
- private:
-  std::variant<T, HostError> state_;
-};
 
 // The host's own description of an error number: strerror's text on POSIX, where `err` is an
 // errno value; the system's message on Windows, where it is a system error code.

@@ -3,7 +3,7 @@
 
 namespace mora::platform {
 
-std::vector<std::string> LineEditor::loadHistory(platform::HostResult<std::string> path) {
+std::vector<std::string> LineEditor::loadHistory(Result<std::string> path) {
   if (!path) {
     historyProblem_ = platform::HostError{path.error()};
     return {};

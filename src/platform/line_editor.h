@@ -36,8 +36,7 @@ class LineEditor {
   // Loads the history file, creating it when missing. Without a file (no path could be made,
   // or the file cannot be used) the history lives in memory only and historyProblem() says
   // why; a file that can be read but not written still gives its entries.
-  static platform::HostResult<std::unique_ptr<LineEditor>> open(
-      platform::HostResult<std::string> historyPath);
+  static Result<std::unique_ptr<LineEditor>> open(Result<std::string> historyPath);
   ~LineEditor();
   LineEditor(const LineEditor&) = delete;
   LineEditor& operator=(const LineEditor&) = delete;
@@ -67,7 +66,7 @@ class LineEditor {
   LineEditor() = default;
   // Opens the history file at `path` and gives its entries; without one, historyProblem()
   // says why.
-  std::vector<std::string> loadHistory(platform::HostResult<std::string> path);
+  std::vector<std::string> loadHistory(Result<std::string> path);
   void remember(const std::string& line);
 
   std::optional<HistoryFile> history_;  // none while the history lives in memory only

@@ -19,10 +19,10 @@ struct LockedFile {
 // `perm`, but never through a symbolic link: a link that leads nowhere fails as a missing file.
 // Anything but a regular file (a directory, a FIFO, a device) fails. A file the process may read
 // but not write opens for reading only.
-HostResult<LockedFile> openLocked(const std::string& path, unsigned perm);
+Result<LockedFile> openLocked(const std::string& path, unsigned perm);
 
 // The whole file from its first byte.
-HostResult<std::string> readFromStart(int fd, const std::string& path);
+Result<std::string> readFromStart(int fd, const std::string& path);
 
 // Replaces the file at `path` by one holding `bytes` (readable by its owner only): written and
 // synced under a fresh name beside it, then renamed over it. The fresh name is created

@@ -40,6 +40,6 @@ bool containsSeparator(std::string_view path);
 inline bool endsWithSlash(std::string_view path) { return path.ends_with('/'); }
 
 // The path made absolute against the current directory, then cleaned.
-HostResult<std::string> absolutePath(std::string_view path);
+Result<std::string> absolutePath(std::string_view path);
 
 }  // namespace mora::platform

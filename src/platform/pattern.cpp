@@ -96,7 +96,7 @@ bool matchesOne(const Item& item, char32_t cp, PatternDialect dialect) {
 FilePattern::FilePattern(std::vector<Item> items, PatternDialect dialect)
     : items_(std::move(items)), dialect_(dialect) {}
 
-HostResult<FilePattern> FilePattern::compile(std::string_view text, PatternDialect dialect) {
+Result<FilePattern> FilePattern::compile(std::string_view text, PatternDialect dialect) {
   PatternReader in(text, dialect);
   std::vector<Item> items;
   while (!in.done()) {
@@ -137,8 +137,8 @@ bool FilePattern::matches(std::string_view text) const {
   return reach[name.size()];
 }
 
-HostResult<bool> matchFilePattern(std::string_view pattern, std::string_view name,
-                                  PatternDialect dialect) {
+Result<bool> matchFilePattern(std::string_view pattern, std::string_view name,
+                              PatternDialect dialect) {
   auto compiled = FilePattern::compile(pattern, dialect);
   if (!compiled) return HostError{compiled.error()};
   return compiled.value().matches(name);

@@ -22,7 +22,7 @@ inline constexpr PatternDialect kWindowsPatterns{false, true};
 class FilePattern {
  public:
   // The compiled pattern, or "syntax error in pattern" for a malformed one.
-  static HostResult<FilePattern> compile(std::string_view text, PatternDialect dialect);
+  static Result<FilePattern> compile(std::string_view text, PatternDialect dialect);
 
   // Whether the whole name matches.
   bool matches(std::string_view name) const;
@@ -46,7 +46,7 @@ struct FilePattern::Item {
 };
 
 // Whether the whole name matches the pattern; a malformed pattern gives its compile error.
-HostResult<bool> matchFilePattern(std::string_view pattern, std::string_view name,
-                                  PatternDialect dialect);
+Result<bool> matchFilePattern(std::string_view pattern, std::string_view name,
+                              PatternDialect dialect);
 
 }  // namespace mora::platform

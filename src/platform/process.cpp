@@ -4,22 +4,21 @@
 
 namespace mora::platform {
 
-HostResult<ProgramRun> runProgram(const std::string& name, const Arguments& args,
-                                  const Input& input) {
+Result<ProgramRun> runProgram(const std::string& name, const Arguments& args, const Input& input) {
   return runWired(name, args, Wiring{}, input);
 }
 
-HostResult<ProgramRun> captureProgram(const std::string& name, const Arguments& args,
-                                      const Input& input) {
+Result<ProgramRun> captureProgram(const std::string& name, const Arguments& args,
+                                  const Input& input) {
   return runWired(name, args, Wiring{Source::Inherit, Sink::Capture, Sink::WithOutput}, input);
 }
 
-HostResult<ProgramRun> captureProgramApart(const std::string& name, const Arguments& args,
-                                           const Input& input) {
+Result<ProgramRun> captureProgramApart(const std::string& name, const Arguments& args,
+                                       const Input& input) {
   return runWired(name, args, Wiring{Source::Inherit, Sink::Capture, Sink::Capture}, input);
 }
 
-HostResult<int> runProgramQuietly(const std::string& name, const Arguments& args) {
+Result<int> runProgramQuietly(const std::string& name, const Arguments& args) {
   auto run = runWired(name, args, Wiring{Source::Null, Sink::Inherit, Sink::Null}, std::nullopt);
   if (!run) return HostError{run.error()};
   return run.value().status;

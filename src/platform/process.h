@@ -36,27 +36,27 @@ using Arguments = std::vector<std::string>;
 using Input = std::optional<std::string>;
 
 // Runs the program on the shell's standard output and standard error and waits for it.
-HostResult<ProgramRun> runProgram(const std::string& name, const Arguments& args,
-                                  const Input& input = std::nullopt);
+Result<ProgramRun> runProgram(const std::string& name, const Arguments& args,
+                              const Input& input = std::nullopt);
 
 // Runs the program with standard output and standard error going into `output`, in the order
 // the program wrote them, and waits for it.
-HostResult<ProgramRun> captureProgram(const std::string& name, const Arguments& args,
-                                      const Input& input = std::nullopt);
+Result<ProgramRun> captureProgram(const std::string& name, const Arguments& args,
+                                  const Input& input = std::nullopt);
 
 // Runs the program with standard output into `output` and standard error into `errors`,
 // and waits for it.
-HostResult<ProgramRun> captureProgramApart(const std::string& name, const Arguments& args,
-                                           const Input& input = std::nullopt);
+Result<ProgramRun> captureProgramApart(const std::string& name, const Arguments& args,
+                                       const Input& input = std::nullopt);
 
 // Starts the program and returns its process id without waiting; with `discardOutput` its
 // standard output and standard error go to the null device. It is reaped as soon as it ends
 // (on Windows nothing is left to reap once its handles are closed, at once).
-HostResult<int> startProgram(const std::string& name, const Arguments& args, bool discardOutput,
-                             const Input& input = std::nullopt);
+Result<int> startProgram(const std::string& name, const Arguments& args, bool discardOutput,
+                         const Input& input = std::nullopt);
 
 // Runs the program on the shell's standard output, with nothing on standard input and
 // standard error, and waits for it; returns its status.
-HostResult<int> runProgramQuietly(const std::string& name, const Arguments& args);
+Result<int> runProgramQuietly(const std::string& name, const Arguments& args);
 
 }  // namespace mora::platform

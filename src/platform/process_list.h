@@ -19,6 +19,6 @@ struct ProcessEntry {
 // is made left out; on Windows in the snapshot's order, the name at most 260 UTF-16 units.
 // "Error retrieving process info." when the process table cannot be read (on Windows, when
 // not even its first entry can).
-HostResult<std::vector<ProcessEntry>> listProcesses();
+Result<std::vector<ProcessEntry>> listProcesses();
 
 }  // namespace mora::platform

@@ -21,6 +21,6 @@ namespace mora::platform {
 // POSIX, the current directory is searched only where PATH names it): the first file, not
 // directory, among the name's candidates. Found nowhere, it is "NAME: program not found in
 // PATH". Whether the file may be run is the system's to say when it is started.
-HostResult<std::string> findProgram(const std::string& name);
+Result<std::string> findProgram(const std::string& name);
 
 }  // namespace mora::platform

@@ -23,7 +23,7 @@ struct Wiring {
 
 // Starts the program so wired, its standard input a pipe fed with `input` when there is one,
 // moves the bytes of its pipes until they close and waits for it.
-HostResult<ProgramRun> runWired(const std::string& name, const Arguments& args, Wiring wiring,
-                                const Input& input);
+Result<ProgramRun> runWired(const std::string& name, const Arguments& args, Wiring wiring,
+                            const Input& input);
 
 }  // namespace mora::platform

@@ -14,7 +14,7 @@ namespace mora::platform {
 // The entries of the directory that are files (links followed) the user may execute, in byte
 // order. On Windows those whose extension PATHEXT lists, named without it as the user types
 // them.
-HostResult<std::vector<std::string>> programNames(const std::string& dir);
+Result<std::vector<std::string>> programNames(const std::string& dir);
 
 // The modification time of the entry in nanoseconds since the epoch; none when it does not
 // exist or cannot be examined.

@@ -37,7 +37,7 @@ std::string runShellIgnoring(const std::string& script, int ignored) {
   }
   ::close(out[1]);
   std::string output;
-  EXPECT_EQ(platform::readAll(out[0], output), 0);
+  EXPECT_TRUE(platform::readAll(out[0], output).ok());
   ::close(out[0]);
   int raw = 0;
   EXPECT_EQ(::waitpid(pid, &raw, 0), pid);

@@ -27,12 +27,13 @@ std::string readFile(const fs::path& path) {
 
 // Accepted text must survive encoding and decoding again unchanged.
 void expectStableRoundTrip(const ValueRef& v, const ValueRef& empty, const std::string& name) {
-  std::string first, second, error;
-  ASSERT_TRUE(jsonEncode(*v, false, first, error)) << name << ": " << error;
-  ValueRef again;
-  ASSERT_TRUE(jsonDecode(first, empty, again, error)) << name << ": " << error;
-  ASSERT_TRUE(jsonEncode(*again, false, second, error)) << name << ": " << error;
-  EXPECT_EQ(first, second) << name;
+  auto first = jsonEncode(*v, false);
+  ASSERT_TRUE(first) << name << ": " << first.error();
+  auto again = jsonDecode(first.value(), empty);
+  ASSERT_TRUE(again) << name << ": " << again.error();
+  auto second = jsonEncode(*again.value(), false);
+  ASSERT_TRUE(second) << name << ": " << second.error();
+  EXPECT_EQ(first.value(), second.value()) << name;
 }
 
 TEST(JsonSuite, AcceptsValidAndRejectsInvalidDocuments) {
@@ -48,14 +49,15 @@ TEST(JsonSuite, AcceptsValidAndRejectsInvalidDocuments) {
   for (const auto& path : cases) {
     const std::string name = path.filename().string();
     const int kind = name[0] == 'y' ? 0 : name[0] == 'n' ? 1 : 2;
-    ValueRef v;
+    auto v = jsonDecode(readFile(path), empty);
+    const bool ok = v.ok();
     std::string error;
-    const bool ok = jsonDecode(readFile(path), empty, v, error);
     if (ok) {
       ++accepted[kind];
-      expectStableRoundTrip(v, empty, name);
+      expectStableRoundTrip(v.value(), empty, name);
     } else {
       ++rejected[kind];
+      error = v.error();
     }
     if (kind == 0 && !ok) {
       EXPECT_TRUE(error == "failed to unmarshal" ||

@@ -29,17 +29,14 @@ ValueRef table(const std::vector<std::string>& names, const std::vector<std::vec
 
 // The encoding, or "error: " and the error text.
 std::string encode(const ValueRef& v, bool indented = false) {
-  std::string out, error;
-  if (!jsonEncode(*v, indented, out, error)) return "error: " + error;
-  return out;
+  auto text = jsonEncode(*v, indented);
+  return text ? text.value() : "error: " + text.error();
 }
 
 // Decodes and re-encodes compactly, or gives "error: " and the error text.
 std::string decodeToJson(std::string_view text) {
-  ValueRef v;
-  std::string error;
-  if (!jsonDecode(text, str(""), v, error)) return "error: " + error;
-  return encode(v);
+  auto v = jsonDecode(text, str(""));
+  return v ? encode(v.value()) : "error: " + v.error();
 }
 
 TEST(JsonEncode, NumericStringsBecomeNumbersByTheEcmaScriptRule) {
@@ -182,19 +179,21 @@ TEST(JsonDecode, ValuesMapToStringsListsAndMaps) {
 
 TEST(JsonDecode, NumbersBecomeNumberTextAndNullTheGivenValue) {
   const ValueRef empty = str("");
-  ValueRef v;
-  std::string error;
-  ASSERT_TRUE(jsonDecode("1000000", empty, v, error));
-  EXPECT_EQ(v->text(), "1e+06");
-  ASSERT_TRUE(jsonDecode("1.50", empty, v, error));
-  EXPECT_EQ(v->text(), "1.5");
-  ASSERT_TRUE(jsonDecode("[1, \"x\", null]", empty, v, error));
+  auto decode = [&](std::string_view text) {
+    auto v = jsonDecode(text, empty);
+    EXPECT_TRUE(v) << text;
+    return v ? v.value() : empty;
+  };
+  EXPECT_EQ(decode("1000000")->text(), "1e+06");
+  EXPECT_EQ(decode("1.50")->text(), "1.5");
+  ValueRef v = decode("[1, \"x\", null]");
   ASSERT_TRUE(v->IsList());
   ASSERT_EQ(v->items().size(), 3u);
   EXPECT_EQ(v->items()[0]->text(), "1");
   EXPECT_EQ(v->items()[1]->text(), "x");
   EXPECT_EQ(v->items()[2].get(), empty.get());
-  ASSERT_TRUE(jsonDecode("{\"k\":null}", empty, v, error));
+  v = decode("{\"k\":null}");
+  ASSERT_TRUE(v->IsMap());
   EXPECT_EQ(v->entries().at("k").get(), empty.get());
 }
 
@@ -243,9 +242,8 @@ TEST(JsonDecode, NestingBeyondTheLimitFailsCleanly) {
   EXPECT_EQ(decodeToJson(std::string(100000, '[')),
             "error: nesting deeper than 10000 levels at offset 10000");
   const std::string deepest = std::string(kJsonMaxDepth, '[') + std::string(kJsonMaxDepth, ']');
-  ValueRef v;
-  std::string error;
-  EXPECT_TRUE(jsonDecode(deepest, str(""), v, error)) << error;
+  auto v = jsonDecode(deepest, str(""));
+  EXPECT_TRUE(v) << v.error();
 }
 
 }  // namespace

@@ -22,11 +22,10 @@ std::string describe(const Token& t) {
 }
 
 std::string lex(const std::string& input) {
-  std::vector<TokenRef> tokens;
-  std::string error;
-  if (!Tokenize(fromUtf8(input), tokens, error)) return "error " + error;
+  auto tokens = Tokenize(fromUtf8(input));
+  if (!tokens) return "error " + tokens.error();
   std::string out;
-  for (const auto& t : tokens) {
+  for (const auto& t : tokens.value()) {
     if (!out.empty()) out += ' ';
     out += describe(*t);
   }
@@ -82,17 +81,17 @@ TEST(Lexer, TokenKindsTextsAndPositions) {
 }
 
 TEST(Lexer, EscapesGiveTheirCodePoints) {
-  std::vector<TokenRef> tokens;
-  std::string error;
-  ASSERT_TRUE(Tokenize(U"\"\\a\\b\\e\\n\\r\\t\\xff\\x00\"", tokens, error)) << error;
-  EXPECT_EQ(tokens[0]->Text, std::u32string(U"\a\b\x1b\n\r\t\xff\0", 8));
+  auto tokens = Tokenize(U"\"\\a\\b\\e\\n\\r\\t\\xff\\x00\"");
+  ASSERT_TRUE(tokens) << tokens.error();
+  EXPECT_EQ(tokens.value()[0]->Text, std::u32string(U"\a\b\x1b\n\r\t\xff\0", 8));
 }
 
 TEST(Lexer, CarriageReturnIsWhiteSpaceOutsideStringsOnly) {
-  std::vector<TokenRef> crlf, lf;
-  std::string error;
-  ASSERT_TRUE(Tokenize(U"a b\r\n\"c\rd\"\r\n", crlf, error));
-  ASSERT_TRUE(Tokenize(U"a b\n\"c\rd\"\n", lf, error));
+  auto crlfTokens = Tokenize(U"a b\r\n\"c\rd\"\r\n");
+  auto lfTokens = Tokenize(U"a b\n\"c\rd\"\n");
+  ASSERT_TRUE(crlfTokens && lfTokens);
+  const std::vector<TokenRef>& crlf = crlfTokens.value();
+  const std::vector<TokenRef>& lf = lfTokens.value();
   ASSERT_EQ(crlf.size(), lf.size());
   for (size_t i = 0; i < lf.size(); ++i) {
     EXPECT_EQ(crlf[i]->Tag, lf[i]->Tag);
@@ -120,12 +119,11 @@ TEST(Lexer, ErrorsWithPositions) {
   for (const auto& c : cases) EXPECT_EQ(lex(c.in), c.out) << c.in;
 }
 
-TEST(Lexer, ErrorLeavesNoTokens) {
-  std::vector<TokenRef> tokens;
-  std::string error;
-  ASSERT_TRUE(Tokenize(U"a b", tokens, error));
-  EXPECT_FALSE(Tokenize(U"a 'b", tokens, error));
-  EXPECT_TRUE(tokens.empty());
+TEST(Lexer, AnUnfinishedQuoteFailsWhereItOpens) {
+  ASSERT_TRUE(Tokenize(U"a b"));
+  auto tokens = Tokenize(U"a 'b");
+  ASSERT_FALSE(tokens);
+  EXPECT_EQ(tokens.error().substr(0, 4), "1:3:");
 }
 
 TEST(Lexer, LiteralCharacters) {
@@ -145,9 +143,9 @@ TEST(Lexer, TenMegabyteLineTokenizes) {
   std::u32string input;
   while (input.size() < 10'000'000) input += word + U' ';
   input += std::u32string(10'000'000, U'x');
-  std::vector<TokenRef> tokens;
-  std::string error;
-  ASSERT_TRUE(Tokenize(input, tokens, error)) << error;
+  auto result = Tokenize(input);
+  ASSERT_TRUE(result) << result.error();
+  const std::vector<TokenRef>& tokens = result.value();
   EXPECT_EQ(tokens.size(), 100'000u + 2);
   EXPECT_EQ(tokens[tokens.size() - 2]->Text.size(), 10'000'000u);
   EXPECT_EQ(tokens.back()->Pos.Col, input.size() + 1);

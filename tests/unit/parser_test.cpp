@@ -40,9 +40,9 @@ std::string sexpr(const NodeRef& node) {
 
 std::string parse(const std::string& source) {
   ParseResult r = Parse(fromUtf8(source));
-  if (r.block) return sexpr(r.block);
-  std::string out = "error " + r.error.msg;
-  return r.error.isIncomplete ? out + " (incomplete)" : out;
+  if (r) return sexpr(r.value());
+  std::string out = "error " + r.error().msg;
+  return r.error().isIncomplete ? out + " (incomplete)" : out;
 }
 
 struct Case {
@@ -145,8 +145,8 @@ TEST(Parser, ControlStatements) {
 
 TEST(Parser, CallFlagMarksWholeStatementsAndLiteralFlagMarksWords) {
   ParseResult r = Parse(U"ls\necho (pwd) w \"s\"\n$x = date");
-  ASSERT_TRUE(r.block) << r.error.msg;
-  const auto& stmts = r.block->L;
+  ASSERT_TRUE(r) << r.error().msg;
+  const auto& stmts = r.value()->L;
   EXPECT_TRUE(stmts[0]->F);
   EXPECT_TRUE(stmts[0]->L.empty() && stmts[0]->M.empty());
   EXPECT_TRUE(stmts[1]->F);
@@ -229,8 +229,8 @@ std::string repeat(const std::string& s, int n) {
 TEST(Parser, NestingUpToTheLimitParses) {
   std::string deep = repeat("(", kMaxParseDepth) + "1" + repeat(")", kMaxParseDepth);
   ParseResult r = Parse(fromUtf8(deep));
-  ASSERT_TRUE(r.block) << r.error.msg;
-  EXPECT_EQ(sexpr(r.block), "(Block 1)");
+  ASSERT_TRUE(r) << r.error().msg;
+  EXPECT_EQ(sexpr(r.value()), "(Block 1)");
   std::string tooDeep = "(" + deep + ")";
   EXPECT_EQ(parse(tooDeep), "error 1:1002: nesting too deep");
 }
@@ -247,9 +247,9 @@ TEST(Parser, DeepNestingFailsCleanly) {
   };
   for (const auto& in : cases) {
     ParseResult r = Parse(fromUtf8(in));
-    EXPECT_FALSE(r.block) << in.substr(0, 10);
-    EXPECT_NE(r.error.msg.find(": nesting too deep"), std::string::npos) << r.error.msg;
-    EXPECT_FALSE(r.error.isIncomplete);
+    ASSERT_FALSE(r) << in.substr(0, 10);
+    EXPECT_NE(r.error().msg.find(": nesting too deep"), std::string::npos) << r.error().msg;
+    EXPECT_FALSE(r.error().isIncomplete);
   }
 }
 

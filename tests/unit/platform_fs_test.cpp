@@ -149,7 +149,7 @@ TEST(PlatformFs, ReadAllFillsReservedRoomWithoutGrowing) {
   std::string bytes = "head";
   bytes.reserve(bytes.size() + content.size() + 1);
   const size_t capacity = bytes.capacity();
-  EXPECT_EQ(readAll(fd.get(), bytes), 0);
+  EXPECT_TRUE(readAll(fd.get(), bytes).ok());
   EXPECT_EQ(bytes, "head" + content);
   EXPECT_EQ(bytes.capacity(), capacity);
 }
@@ -164,13 +164,13 @@ TEST(PlatformFs, ReadAllTakesAPipeInShortReads) {
   for (int i = 0; expected.size() < 300000; ++i) expected += std::to_string(i) + ' ';
   std::thread feed([&] {
     for (size_t at = 0; at < expected.size(); at += 1000) {
-      EXPECT_EQ(writeAll(writer.get(), std::string_view(expected).substr(at, 1000)), 0);
+      EXPECT_TRUE(writeAll(writer.get(), std::string_view(expected).substr(at, 1000)).ok());
     }
     writer.reset();
   });
   std::string bytes = "head";
   bytes.reserve(10);
-  EXPECT_EQ(readAll(reader.get(), bytes), 0);
+  EXPECT_TRUE(readAll(reader.get(), bytes).ok());
   feed.join();
   EXPECT_EQ(bytes, "head" + expected);
 }

@@ -13,7 +13,7 @@ TEST(Prelude, EveryBodyParses) {
   for (const PreludeStatement& s : preludeStatements()) {
     if (!s.body) continue;
     ParseResult parsed = Parse(fromUtf8(s.body));
-    EXPECT_NE(parsed.block, nullptr) << s.name << ": " << parsed.error.msg;
+    EXPECT_TRUE(parsed) << s.name << ": " << parsed.error().msg;
   }
 }
 

@@ -68,7 +68,7 @@ PipeRun readOneLineAndClose(const std::string& script, Inherited how) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
   }
-  EXPECT_EQ(platform::readAll(err[0], run.errors), 0);
+  EXPECT_TRUE(platform::readAll(err[0], run.errors).ok());
   ::close(err[0]);
   return run;
 }

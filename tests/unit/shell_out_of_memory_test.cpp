@@ -43,7 +43,7 @@ LimitedRun runLimited(rlim_t limit, const std::string& input, const std::vector<
   }
   ::close(out[1]);
   LimitedRun run;
-  EXPECT_EQ(platform::readAll(out[0], run.output), 0);
+  EXPECT_TRUE(platform::readAll(out[0], run.output).ok());
   ::close(out[0]);
   EXPECT_EQ(::waitpid(pid, &run.rawStatus, 0), pid);
   return run;

@@ -319,15 +319,10 @@ bool IsLiteral(char32_t c) {
   }
 }
 
-bool Tokenize(std::u32string_view input, std::vector<TokenRef>& tokens, std::string& error) {
-  tokens.clear();
+Result<std::vector<TokenRef>> Tokenize(std::u32string_view input) {
   Lexer lexer(input);
-  if (!lexer.tokenize()) {
-    error = lexer.errorText();
-    return false;
-  }
-  tokens = std::move(lexer.tokens());
-  return true;
+  if (!lexer.tokenize()) return ErrorText{lexer.errorText()};
+  return std::move(lexer.tokens());
 }
 
 }  // namespace mora

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ast/token.h"
+#include "core/result.h"
 
 namespace mora {
 
@@ -13,8 +14,7 @@ namespace mora {
 // single-character tokens ; , | @ ( ) { } [ ].
 bool IsLiteral(char32_t c);
 
-// Tokenizes the whole input. On failure returns false, leaves `tokens` empty and sets `error`
-// to "line:col: message".
-bool Tokenize(std::u32string_view input, std::vector<TokenRef>& tokens, std::string& error);
+// Tokenizes the whole input; the error reads "line:col: message".
+Result<std::vector<TokenRef>> Tokenize(std::u32string_view input);
 
 }  // namespace mora

@@ -462,9 +462,9 @@ NodeRef Parser::parse_primary() {
 ParseResult parseTokens(std::vector<TokenRef> tokens) {
   Parser parser(std::move(tokens));
   try {
-    return ParseResult{parser.parse(false), {}};
+    return parser.parse(false);
   } catch (ParseFailure& failure) {
-    return ParseResult{nullptr, std::move(failure.error)};
+    return std::move(failure.error);
   }
 }
 
@@ -479,19 +479,17 @@ bool endsUnfinished(const std::vector<TokenRef>& tokens) {
 }  // namespace
 
 ParseResult Parse(std::u32string_view source) {
-  std::vector<TokenRef> tokens;
-  std::string lexError;
-  if (!Tokenize(source, tokens, lexError)) return ParseResult{nullptr, {lexError, false}};
-  return parseTokens(std::move(tokens));
+  auto tokens = Tokenize(source);
+  if (!tokens) return ParseError{tokens.error(), false};
+  return parseTokens(std::move(tokens.value()));
 }
 
 bool IsIncomplete(std::u32string_view source) {
-  std::vector<TokenRef> tokens;
-  std::string lexError;
-  if (!Tokenize(source, tokens, lexError) || tokens.size() == 1) return false;
-  if (endsUnfinished(tokens)) return true;
-  ParseResult result = parseTokens(std::move(tokens));
-  return !result.block && result.error.isIncomplete;
+  auto tokens = Tokenize(source);
+  if (!tokens || tokens.value().size() == 1) return false;
+  if (endsUnfinished(tokens.value())) return true;
+  ParseResult result = parseTokens(std::move(tokens.value()));
+  return !result && result.error().isIncomplete;
 }
 
 }  // namespace mora

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/ast/node.h"
+#include "core/result.h"
 
 namespace mora {
 
@@ -17,10 +18,8 @@ struct ParseError {
 // Deepest bracket/block nesting the parser accepts; deeper input is a syntax error.
 constexpr int kMaxParseDepth = 1000;
 
-struct ParseResult {
-  NodeRef block;     // a Block node, when parsing succeeded
-  ParseError error;  // when block is null (lexer errors come back with isIncomplete false)
-};
+// A Block node, or the first error (lexer errors come back with isIncomplete false).
+using ParseResult = Result<NodeRef, ParseError>;
 
 ParseResult Parse(std::u32string_view source);
 bool IsIncomplete(std::u32string_view source);

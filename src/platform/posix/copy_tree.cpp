@@ -29,10 +29,10 @@ HostStatus copyBytes(int from, const std::string& source, int to, const std::str
   std::string chunk;
   for (;;) {
     chunk.clear();
-    long n = readChunk(from, chunk, kCopyChunk);
-    if (n == 0) return std::nullopt;
-    if (n < 0) return systemError("read", source, static_cast<int>(-n));
-    if (int err = writeAll(to, chunk)) return systemError("write", target, err);
+    auto n = readChunk(from, chunk, kCopyChunk);
+    if (!n) return systemError("read", source, n.error().code);
+    if (n.value() == 0) return std::nullopt;
+    if (auto w = writeAll(to, chunk); !w) return systemError("write", target, w.error().code);
   }
 }
 
@@ -63,7 +63,7 @@ HostStatus copyFile(const std::string& source, unsigned perm, const std::string&
     return systemError("truncate", target, errno);
   if (auto err = copyBytes(from.get(), source, to.get(), target)) return err;
   if (::fchmod(to.get(), perm) != 0) return systemError("chmod", target, errno);
-  if (int err = to.reset()) return systemError("close", target, err);
+  if (auto c = to.reset(); !c) return systemError("close", target, c.error().code);
   return std::nullopt;
 }
 
@@ -117,7 +117,7 @@ struct ResolvedTarget {
 };
 
 // The target with every link resolved when it exists, else its deepest existing ancestor so.
-HostResult<ResolvedTarget> resolveExistingPart(std::string probe) {
+Result<ResolvedTarget> resolveExistingPart(std::string probe) {
   for (bool whole = true;; whole = false) {
     if (char* real = ::realpath(probe.c_str(), nullptr)) {
       ResolvedTarget resolved{real, whole};

@@ -11,6 +11,6 @@ namespace mora::platform {
 // The names in the open directory other than "." and "..", in the order the system gives
 // them; `path` names the directory in messages. Reads through a duplicate of `dirFd`, which
 // stays open and usable.
-HostResult<std::vector<std::string>> namesInDirectory(int dirFd, const std::string& path);
+Result<std::vector<std::string>> namesInDirectory(int dirFd, const std::string& path);
 
 }  // namespace mora::platform

@@ -41,7 +41,7 @@ HostStatus setEnv(const std::string& name, const std::string& value) {
 
 namespace {
 
-HostResult<std::string> homeFromPasswordDatabase() {
+Result<std::string> homeFromPasswordDatabase() {
   uid_t uid = ::getuid();
   long hint = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buf(hint > 0 ? static_cast<size_t>(hint) : 1024);
@@ -63,13 +63,13 @@ HostResult<std::string> homeFromPasswordDatabase() {
 
 }  // namespace
 
-HostResult<std::string> homeDirectory() {
+Result<std::string> homeDirectory() {
   auto home = getEnv("HOME");
   if (home && !home->empty()) return *home;
   return homeFromPasswordDatabase();
 }
 
-HostResult<std::string> currentDirectory() {
+Result<std::string> currentDirectory() {
   std::string buf(256, '\0');
   for (;;) {
     if (::getcwd(buf.data(), buf.size())) {

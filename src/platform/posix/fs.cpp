@@ -34,7 +34,7 @@ uint32_t modeWord(unsigned posixMode) {
   return word;
 }
 
-HostResult<std::string> readFile(const std::string& path) {
+Result<std::string> readFile(const std::string& path) {
   if (auto err = guardPath("open", path)) return *err;
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return systemError("open", path, errno);
@@ -42,7 +42,7 @@ HostResult<std::string> readFile(const std::string& path) {
   struct stat st{};
   // One byte more than the file holds, so the read that finds its end needs no new room.
   if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(st.st_size + 1);
-  if (int err = readAll(fd.get(), bytes)) return systemError("read", path, err);
+  if (auto r = readAll(fd.get(), bytes); !r) return systemError("read", path, r.error().code);
   return bytes;
 }
 
@@ -51,9 +51,9 @@ HostStatus writeFile(const std::string& path, std::string_view bytes, unsigned p
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   UniqueFd fd(::open(path.c_str(), flags, perm));
   if (!fd.valid()) return systemError("open", path, errno);
-  if (int err = writeAll(fd.get(), bytes)) return systemError("write", path, err);
+  if (auto w = writeAll(fd.get(), bytes); !w) return systemError("write", path, w.error().code);
   // Some file systems report a failed write-back only here.
-  if (int err = fd.reset()) return systemError("close", path, err);
+  if (auto c = fd.reset(); !c) return systemError("close", path, c.error().code);
   return std::nullopt;
 }
 
@@ -71,7 +71,7 @@ FileInfo describe(const std::string& path, const struct stat& st) {
 
 }  // namespace
 
-HostResult<std::vector<std::string>> namesInDirectory(int dirFd, const std::string& path) {
+Result<std::vector<std::string>> namesInDirectory(int dirFd, const std::string& path) {
   int readFd = ::dup(dirFd);
   if (readFd < 0) return systemError("open", path, errno);
   DIR* dir = ::fdopendir(readFd);
@@ -97,7 +97,7 @@ HostResult<std::vector<std::string>> namesInDirectory(int dirFd, const std::stri
   return names;
 }
 
-HostResult<std::vector<std::string>> listNames(const std::string& path) {
+Result<std::vector<std::string>> listNames(const std::string& path) {
   if (auto err = guardPath("open", path)) return *err;
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return systemError("open", path, errno);
@@ -106,7 +106,7 @@ HostResult<std::vector<std::string>> listNames(const std::string& path) {
   return names;
 }
 
-HostResult<FileInfo> fileInfo(const std::string& path, bool followLinks) {
+Result<FileInfo> fileInfo(const std::string& path, bool followLinks) {
   if (auto err = guardPath(followLinks ? "stat" : "lstat", path)) return *err;
   struct stat st{};
   int rc = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
@@ -114,7 +114,7 @@ HostResult<FileInfo> fileInfo(const std::string& path, bool followLinks) {
   return describe(path, st);
 }
 
-HostResult<std::optional<FileInfo>> existingFileInfo(const std::string& path) {
+Result<std::optional<FileInfo>> existingFileInfo(const std::string& path) {
   if (auto err = guardPath("stat", path)) return *err;
   struct stat st{};
   if (::stat(path.c_str(), &st) == 0) return std::optional<FileInfo>(describe(path, st));
@@ -122,7 +122,7 @@ HostResult<std::optional<FileInfo>> existingFileInfo(const std::string& path) {
   return systemError("stat", path, errno);
 }
 
-HostResult<std::optional<FileInfo>> listedFileInfo(const std::string& path) {
+Result<std::optional<FileInfo>> listedFileInfo(const std::string& path) {
   if (auto err = guardPath("stat", path)) return *err;
   struct stat st{};
   if (::stat(path.c_str(), &st) == 0) return std::optional<FileInfo>(describe(path, st));
@@ -133,7 +133,7 @@ HostResult<std::optional<FileInfo>> listedFileInfo(const std::string& path) {
   return systemError("stat", path, err);
 }
 
-HostResult<std::vector<FileInfo>> listDirectory(const std::string& path) {
+Result<std::vector<FileInfo>> listDirectory(const std::string& path) {
   auto names = listNames(path);
   if (!names) return HostError{names.error()};
   std::vector<FileInfo> infos;

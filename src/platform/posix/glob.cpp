@@ -5,11 +5,11 @@
 
 namespace mora::platform {
 
-HostResult<bool> matchPattern(const std::string& pattern, const std::string& name) {
+Result<bool> matchPattern(const std::string& pattern, const std::string& name) {
   return matchFilePattern(pattern, name, kPosixPatterns);
 }
 
-HostResult<std::vector<std::string>> expandGlob(const std::string& pattern) {
+Result<std::vector<std::string>> expandGlob(const std::string& pattern) {
   return expandPattern(pattern, kPosixPatterns);
 }
 

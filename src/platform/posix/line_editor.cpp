@@ -220,8 +220,7 @@ void restoreTerminal() {
   if (state.terminalAtStart) (void)::tcsetattr(STDIN_FILENO, TCSADRAIN, &*state.terminalAtStart);
 }
 
-platform::HostResult<std::unique_ptr<LineEditor>> LineEditor::open(
-    platform::HostResult<std::string> historyPath) {
+Result<std::unique_ptr<LineEditor>> LineEditor::open(Result<std::string> historyPath) {
   std::unique_ptr<LineEditor> editor(new LineEditor());
   const std::vector<std::string> entries = editor->loadHistory(std::move(historyPath));
   if (::pipe2(state.signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {

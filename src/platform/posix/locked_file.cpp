@@ -17,7 +17,7 @@ constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK;
 bool deniedWriting(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
 // The file as it may be used: for reading only when writing it is refused with `writeErr`.
-HostResult<LockedFile> openReadOnly(const std::string& path, int writeErr) {
+Result<LockedFile> openReadOnly(const std::string& path, int writeErr) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | kOpenFlags));
   if (!fd.valid()) return systemError("open", path, errno);
   return LockedFile{std::move(fd), systemError("open", path, writeErr)};
@@ -25,7 +25,7 @@ HostResult<LockedFile> openReadOnly(const std::string& path, int writeErr) {
 
 // O_EXCL makes the creation fail on any entry at `path`, a symbolic link included, so the file
 // is made here and nowhere else.
-HostResult<LockedFile> openOrCreate(const std::string& path, unsigned perm) {
+Result<LockedFile> openOrCreate(const std::string& path, unsigned perm) {
   for (;;) {
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_APPEND | kOpenFlags));
     if (fd.valid()) return LockedFile{std::move(fd), std::nullopt};
@@ -59,7 +59,7 @@ HostStatus lockExclusive(int fd, const std::string& path) {
 }
 
 // Whether `path` still names the file open as `fd`; a missing path does not.
-HostResult<bool> stillNamed(int fd, const std::string& path) {
+Result<bool> stillNamed(int fd, const std::string& path) {
   struct stat locked, named;
   if (::fstat(fd, &locked) != 0) return systemError("fstat", path, errno);
   if (::stat(path.c_str(), &named) != 0) {
@@ -73,7 +73,7 @@ HostResult<bool> stillNamed(int fd, const std::string& path) {
 
 // A process that replaces the file does so by rename, so a lock taken on the file that was just
 // replaced guards nothing: retry until the locked descriptor and the path name the same file.
-HostResult<LockedFile> openLocked(const std::string& path, unsigned perm) {
+Result<LockedFile> openLocked(const std::string& path, unsigned perm) {
   for (;;) {
     auto file = openOrCreate(path, perm);
     if (!file) return file;
@@ -86,10 +86,10 @@ HostResult<LockedFile> openLocked(const std::string& path, unsigned perm) {
   }
 }
 
-HostResult<std::string> readFromStart(int fd, const std::string& path) {
+Result<std::string> readFromStart(int fd, const std::string& path) {
   if (::lseek(fd, 0, SEEK_SET) < 0) return systemError("lseek", path, errno);
   std::string text;
-  if (int err = readAll(fd, text)) return systemError("read", path, err);
+  if (auto r = readAll(fd, text); !r) return systemError("read", path, r.error().code);
   return text;
 }
 
@@ -98,12 +98,12 @@ HostStatus replaceFile(const std::string& path, std::string_view bytes) {
   UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (!fd.valid()) return systemError("open", temp, errno);
   HostStatus failure;
-  if (int err = writeAll(fd.get(), bytes)) {
-    failure = systemError("write", temp, err);
+  if (auto w = writeAll(fd.get(), bytes); !w) {
+    failure = systemError("write", temp, w.error().code);
   } else if (::fsync(fd.get()) != 0) {
     failure = systemError("fsync", temp, errno);
-  } else if (int closeErr = fd.reset()) {
-    failure = systemError("close", temp, closeErr);
+  } else if (auto c = fd.reset(); !c) {
+    failure = systemError("close", temp, c.error().code);
   } else if (::rename(temp.c_str(), path.c_str()) != 0) {
     failure = systemError("rename", temp, path, errno);
   }

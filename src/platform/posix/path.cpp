@@ -80,7 +80,7 @@ std::string baseName(std::string_view path) {
 
 bool containsSeparator(std::string_view path) { return path.find('/') != std::string_view::npos; }
 
-HostResult<std::string> absolutePath(std::string_view path) {
+Result<std::string> absolutePath(std::string_view path) {
   if (!path.empty() && path[0] == '/') return cleanPath(path);
   auto cwd = currentDirectory();
   if (!cwd) return HostError{cwd.error()};

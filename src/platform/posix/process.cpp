@@ -140,8 +140,8 @@ void wireSink(SpawnActions& actions, Sink sink, int fd, const Pipe& pipe) {
 }
 
 // `inputFile` is the descriptor a Source::File input reads from.
-HostResult<Child> launch(const std::string& name, const Arguments& args, const Wiring& wiring,
-                         int inputFile = -1) {
+Result<Child> launch(const std::string& name, const Arguments& args, const Wiring& wiring,
+                     int inputFile = -1) {
 #ifdef MORA_FUZZ_SANDBOX
   // Every program start comes through here; generated programs must not run anything.
   return HostError{name + ": external programs are disabled in the fuzz build"};
@@ -183,7 +183,7 @@ HostResult<Child> launch(const std::string& name, const Arguments& args, const W
   return child;
 }
 
-HostResult<int> waitFor(const std::string& name, int pid) {
+Result<int> waitFor(const std::string& name, int pid) {
   int raw = 0;
   while (::waitpid(pid, &raw, 0) < 0) {
     if (errno != EINTR) return systemError("wait", name, errno);
@@ -274,14 +274,14 @@ class Pump {
   }
 
   HostStatus drain(UniqueFd& fd, std::string& into) {
-    long n = readChunk(fd.get(), into, kPipeChunk);
-    if (n > 0) return std::nullopt;
-    if (n == 0) return closeEnd(fd);
-    return systemError("read from", name_, static_cast<int>(-n));
+    auto n = readChunk(fd.get(), into, kPipeChunk);
+    if (!n) return systemError("read from", name_, n.error().code);
+    if (n.value() > 0) return std::nullopt;
+    return closeEnd(fd);
   }
 
   HostStatus closeEnd(UniqueFd& fd) {
-    if (int err = fd.reset()) return systemError("close pipe of", name_, err);
+    if (auto c = fd.reset(); !c) return systemError("close pipe of", name_, c.error().code);
     return std::nullopt;
   }
 
@@ -307,20 +307,22 @@ struct FileCloser {
 using TempFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // An anonymous file holding the input, for a program we will not stay to feed.
-HostResult<int> inputFileFor(const std::string& name, const std::string& input, TempFile& file) {
+Result<int> inputFileFor(const std::string& name, const std::string& input, TempFile& file) {
   file.reset(std::tmpfile());
   if (!file) return systemError("create input file for", name, errno);
   int fd = ::fileno(file.get());
   if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) return systemError("write input file for", name, errno);
-  if (int err = writeAll(fd, input)) return systemError("write input file for", name, err);
+  if (auto w = writeAll(fd, input); !w) {
+    return systemError("write input file for", name, w.error().code);
+  }
   if (::lseek(fd, 0, SEEK_SET) != 0) return systemError("write input file for", name, errno);
   return fd;
 }
 
 }  // namespace
 
-HostResult<ProgramRun> runWired(const std::string& name, const Arguments& args, Wiring wiring,
-                                const Input& input) {
+Result<ProgramRun> runWired(const std::string& name, const Arguments& args, Wiring wiring,
+                            const Input& input) {
   if (input) wiring.in = Source::Pipe;
   auto child = launch(name, args, wiring);
   if (!child) return HostError{child.error()};
@@ -343,8 +345,8 @@ HostResult<ProgramRun> runWired(const std::string& name, const Arguments& args, 
   return run;
 }
 
-HostResult<int> startProgram(const std::string& name, const Arguments& args, bool discardOutput,
-                             const Input& input) {
+Result<int> startProgram(const std::string& name, const Arguments& args, bool discardOutput,
+                         const Input& input) {
   Wiring wiring;
   if (discardOutput) wiring.out = wiring.err = Sink::Null;
   TempFile file;

@@ -56,7 +56,7 @@ bool readStat(const std::string& dir, ProcessEntry& entry) {
 
 }  // namespace
 
-HostResult<std::vector<ProcessEntry>> listProcesses() {
+Result<std::vector<ProcessEntry>> listProcesses() {
   auto names = listNames(kProcRoot);
   if (!names) return HostError{"Error retrieving process info."};
   std::vector<ProcessEntry> processes;

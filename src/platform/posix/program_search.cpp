@@ -35,7 +35,7 @@ bool mayExecute(const std::string& path) {
 
 }  // namespace
 
-HostResult<std::string> findProgram(const std::string& name) {
+Result<std::string> findProgram(const std::string& name) {
   if (name.find('/') != std::string::npos) return name;
   bool foundUnrunnable = false;
   for (const std::string& dir : searchPathDirectories(searchPath())) {

@@ -18,7 +18,7 @@ bool isProgram(const std::string& path) {
 
 }  // namespace
 
-HostResult<std::vector<std::string>> programNames(const std::string& dir) {
+Result<std::vector<std::string>> programNames(const std::string& dir) {
   auto names = listNames(dir);
   if (!names) return names;
   std::vector<std::string> programs;

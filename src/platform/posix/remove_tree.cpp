@@ -40,8 +40,8 @@ class TreeRemoval {
  private:
   std::string pathOf(std::size_t depth) const { return path_.substr(0, levels_[depth].pathLength); }
   HostStatus removeEntry(const std::string& name);
-  HostResult<bool> descend(int dirFd, const std::string& name);
-  HostResult<bool> openLevel(int dirFd, const std::string& name);
+  Result<bool> descend(int dirFd, const std::string& name);
+  Result<bool> openLevel(int dirFd, const std::string& name);
   HostStatus closeOldestDirectory();
   HostStatus reopenParent();
   HostStatus removeEmptiedDirectory();
@@ -53,7 +53,7 @@ class TreeRemoval {
 
 // Adds the directory `name` of `dirFd` as the deepest level. False when `name` turned out not
 // to be a directory (or a link to one) by the time it was opened.
-HostResult<bool> TreeRemoval::descend(int dirFd, const std::string& name) {
+Result<bool> TreeRemoval::descend(int dirFd, const std::string& name) {
   const std::size_t parentLength = path_.size();
   appendChildPath(path_, name);
   auto opened = openLevel(dirFd, name);
@@ -61,7 +61,7 @@ HostResult<bool> TreeRemoval::descend(int dirFd, const std::string& name) {
   return opened;
 }
 
-HostResult<bool> TreeRemoval::openLevel(int dirFd, const std::string& name) {
+Result<bool> TreeRemoval::openLevel(int dirFd, const std::string& name) {
 #ifdef MORA_TEST_HOOKS
   if (beforeOpeningDirectory) beforeOpeningDirectory(path_);
 #endif
@@ -84,8 +84,8 @@ HostResult<bool> TreeRemoval::openLevel(int dirFd, const std::string& name) {
 }
 
 HostStatus TreeRemoval::closeOldestDirectory() {
-  if (int err = levels_[firstOpen_].fd.reset())
-    return systemError("close", pathOf(firstOpen_), err);
+  if (auto c = levels_[firstOpen_].fd.reset(); !c)
+    return systemError("close", pathOf(firstOpen_), c.error().code);
   ++firstOpen_;
   return std::nullopt;
 }
@@ -112,7 +112,7 @@ HostStatus TreeRemoval::removeEmptiedDirectory() {
   if (levels_.size() > 1 && !levels_[levels_.size() - 2].fd.valid()) {
     if (auto err = reopenParent()) return err;
   }
-  if (int err = levels_.back().fd.reset()) return systemError("close", path_, err);
+  if (auto c = levels_.back().fd.reset(); !c) return systemError("close", path_, c.error().code);
   const std::string name = std::move(levels_.back().name);
   levels_.pop_back();
   const int dirFd = levels_.empty() ? AT_FDCWD : levels_.back().fd.get();

@@ -57,7 +57,7 @@ HANDLE handleOf(int fd) {
   return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
 }
 
-int ConsoleWriter::write(std::string_view text) {
+IoStatus ConsoleWriter::write(std::string_view text) {
   std::string bytes = std::move(unfinished_);
   bytes.append(text);
   const size_t tail = unfinishedTail(bytes);
@@ -69,29 +69,29 @@ int ConsoleWriter::write(std::string_view text) {
     if (at + part < wide.size() && isHighSurrogate(wide[at + part - 1])) --part;
     DWORD written = 0;
     if (!::WriteConsoleW(console_, wide.data() + at, part, &written, nullptr)) {
-      return static_cast<int>(::GetLastError());
+      return IoError{static_cast<int>(::GetLastError())};
     }
-    if (written == 0) return ERROR_WRITE_FAULT;
+    if (written == 0) return IoError{ERROR_WRITE_FAULT};
     at += written;
   }
-  return 0;
+  return {};
 }
 
 // The console hands out a line at a time; the part of one that did not fit waits here (there
 // is one console per process), and a Ctrl+Z counts only where a line begins.
-long readConsole(HANDLE console, char* buffer, size_t size) {
+Result<size_t, IoError> readConsole(HANDLE console, char* buffer, size_t size) {
   static std::string unread;
   static bool atLineStart = true;
   if (unread.empty()) {
-    if (DWORD err = readLinePart(console, unread)) return -static_cast<long>(err);
+    if (DWORD err = readLinePart(console, unread)) return IoError{static_cast<int>(err)};
     if (atLineStart && !unread.empty() && unread.front() == kCtrlZ) unread.clear();
-    if (unread.empty()) return 0;
+    if (unread.empty()) return size_t{0};
     atLineStart = unread.back() == '\n';
   }
   const size_t n = std::min(size, unread.size());
   std::memcpy(buffer, unread.data(), n);
   unread.erase(0, n);
-  return static_cast<long>(n);
+  return n;
 }
 
 }  // namespace mora::platform::win32

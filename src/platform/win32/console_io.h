@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fd_io.h"
+
 namespace mora::platform::win32 {
 
 // Whether the handle is a console's input or screen buffer: the mode query fails for a file, a
@@ -18,12 +20,11 @@ bool isConsole(HANDLE handle);
 HANDLE handleOf(int fd);
 
 // Writes UTF-8 text to a console screen buffer. A sequence cut off at the end of one write is
-// kept back and completed by the next, so text written in pieces shows whole. Returns 0 or the
-// system error code.
+// kept back and completed by the next, so text written in pieces shows whole.
 class ConsoleWriter {
  public:
   explicit ConsoleWriter(HANDLE console) : console_(console) {}
-  int write(std::string_view text);
+  IoStatus write(std::string_view text);
 
  private:
   HANDLE console_;
@@ -33,8 +34,7 @@ class ConsoleWriter {
 // One read of at most `size` bytes of a console's input, in its line mode: a line as UTF-8, with
 // the carriage return and line feed the console ends it with. A line the console gives that
 // begins with Ctrl+Z is the end of input, as Windows programs read a console. What one line
-// holds beyond `size` is given by the next reads. Returns the bytes read, 0 at end of input, or
-// minus the system error code.
-long readConsole(HANDLE console, char* buffer, size_t size);
+// holds beyond `size` is given by the next reads. Gives the bytes read, 0 at end of input.
+Result<size_t, IoError> readConsole(HANDLE console, char* buffer, size_t size);
 
 }  // namespace mora::platform::win32

@@ -98,7 +98,7 @@ struct SymlinkReparseData {
 };
 
 // What the link holds as its user wrote it: the print name, else the substitute name.
-HostResult<std::wstring> linkContents(const std::string& source) {
+Result<std::wstring> linkContents(const std::string& source) {
   UniqueHandle link(::CreateFileW(win32::systemPath(source).c_str(), FILE_READ_ATTRIBUTES,
                                   kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
@@ -170,7 +170,7 @@ HostStatus copyEntry(const std::string& source, const FileInfo& info, const std:
 }
 
 // The identity of what the path names, links followed; none when it does not exist.
-HostResult<std::optional<win32::FileIdentity>> existingIdentity(const std::string& path) {
+Result<std::optional<win32::FileIdentity>> existingIdentity(const std::string& path) {
   UniqueHandle entry = win32::openForAttributes(path, true);
   if (!entry.valid()) {
     const DWORD err = ::GetLastError();

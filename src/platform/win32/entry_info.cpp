@@ -52,8 +52,8 @@ UniqueHandle openForAttributes(std::string_view path, bool followLinks) {
                                     nullptr, OPEN_EXISTING, flags, nullptr));
 }
 
-HostResult<FileInfo> describeOpened(HANDLE handle, std::string name, std::string_view op,
-                                    std::string_view path) {
+Result<FileInfo> describeOpened(HANDLE handle, std::string name, std::string_view op,
+                                std::string_view path) {
   // Devices and pipes have no attributes or times; what they are is their whole description.
   const DWORD type = ::GetFileType(handle) & ~FILE_TYPE_REMOTE;
   if (type != FILE_TYPE_DISK) return describe(std::move(name), 0, 0, FileType(type), {}, 0);
@@ -74,7 +74,7 @@ FileInfo describeFound(const WIN32_FIND_DATAW& found) {
                   joined(found.nFileSizeHigh, found.nFileSizeLow));
 }
 
-HostResult<FileIdentity> identityOf(HANDLE handle, std::string_view op, std::string_view path) {
+Result<FileIdentity> identityOf(HANDLE handle, std::string_view op, std::string_view path) {
   BY_HANDLE_FILE_INFORMATION st;
   if (!::GetFileInformationByHandle(handle, &st)) return systemError(op, path, ::GetLastError());
   return FileIdentity{st.dwVolumeSerialNumber, joined(st.nFileIndexHigh, st.nFileIndexLow)};

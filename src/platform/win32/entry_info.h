@@ -28,8 +28,8 @@ bool isMissing(DWORD err);
 UniqueHandle openForAttributes(std::string_view path, bool followLinks);
 
 // The entry open as `handle`, named `name`; failures read "OP PATH: reason".
-HostResult<FileInfo> describeOpened(HANDLE handle, std::string name, std::string_view op,
-                                    std::string_view path);
+Result<FileInfo> describeOpened(HANDLE handle, std::string name, std::string_view op,
+                                std::string_view path);
 
 // An entry as a directory listing found it.
 FileInfo describeFound(const WIN32_FIND_DATAW& found);
@@ -40,6 +40,6 @@ struct FileIdentity {
   uint64_t index = 0;
   bool operator==(const FileIdentity&) const = default;
 };
-HostResult<FileIdentity> identityOf(HANDLE handle, std::string_view op, std::string_view path);
+Result<FileIdentity> identityOf(HANDLE handle, std::string_view op, std::string_view path);
 
 }  // namespace mora::platform::win32

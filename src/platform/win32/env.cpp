@@ -65,7 +65,7 @@ HostStatus setEnv(const std::string& name, const std::string& value) {
 
 namespace {
 
-HostResult<std::string> profileFolder() {
+Result<std::string> profileFolder() {
   wchar_t* path = nullptr;
   const HRESULT hr = ::SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &path);
   std::string found = SUCCEEDED(hr) && path != nullptr ? win32::fromWide(path) : std::string();
@@ -77,13 +77,13 @@ HostResult<std::string> profileFolder() {
 
 }  // namespace
 
-HostResult<std::string> homeDirectory() {
+Result<std::string> homeDirectory() {
   auto home = getEnv("USERPROFILE");
   if (home && !home->empty()) return *home;
   return profileFolder();
 }
 
-HostResult<std::string> currentDirectory() {
+Result<std::string> currentDirectory() {
   std::wstring buffer;
   for (;;) {
     // Too small a buffer gives the size needed, its terminating zero counted; the directory

@@ -13,7 +13,7 @@
 namespace mora::platform {
 namespace {
 
-// ReadFile and WriteFile count in 32 bits; a transfer of at most 1 GiB also fits readSome's long.
+// ReadFile and WriteFile count in 32 bits.
 constexpr size_t kMaxTransfer = size_t{1} << 30;
 
 // A standard stream that shows text on a console when it is one, and passes bytes otherwise.
@@ -24,7 +24,9 @@ class StandardStream {
     const HANDLE handle = win32::handleOf(fd);
     if (win32::isConsole(handle)) console_.emplace(handle);
   }
-  int write(std::string_view data) { return console_ ? console_->write(data) : writeAll(fd_, data); }
+  IoStatus write(std::string_view data) {
+    return console_ ? console_->write(data) : writeAll(fd_, data);
+  }
 
  private:
   int fd_;
@@ -35,53 +37,53 @@ class StandardStream {
 
 // The C runtime closes the handle with the descriptor and keeps the system's code in _doserrno;
 // a descriptor it does not know has none.
-int UniqueFd::reset() {
-  if (fd_ < 0) return 0;
+IoStatus UniqueFd::reset() {
+  if (fd_ < 0) return {};
   _doserrno = 0;
   const int rc = ::_close(fd_);
   fd_ = -1;
-  if (rc == 0) return 0;
-  return _doserrno != 0 ? static_cast<int>(_doserrno) : ERROR_INVALID_HANDLE;
+  if (rc == 0) return {};
+  return IoError{_doserrno != 0 ? static_cast<int>(_doserrno) : ERROR_INVALID_HANDLE};
 }
 
-int writeAll(int fd, std::string_view data) {
+IoStatus writeAll(int fd, std::string_view data) {
   const HANDLE handle = win32::handleOf(fd);
-  if (handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  if (handle == INVALID_HANDLE_VALUE) return IoError{ERROR_INVALID_HANDLE};
   while (!data.empty()) {
     const auto part = static_cast<DWORD>(std::min(data.size(), kMaxTransfer));
     DWORD written = 0;
     if (!::WriteFile(handle, data.data(), part, &written, nullptr)) {
-      return static_cast<int>(::GetLastError());
+      return IoError{static_cast<int>(::GetLastError())};
     }
     // Only a pipe set not to wait takes nothing; waiting for it to drain would spin.
-    if (written == 0) return ERROR_WRITE_FAULT;
+    if (written == 0) return IoError{ERROR_WRITE_FAULT};
     data.remove_prefix(written);
   }
-  return 0;
+  return {};
 }
 
-long readSome(int fd, char* buffer, size_t size) {
+Result<size_t, IoError> readSome(int fd, char* buffer, size_t size) {
   const HANDLE handle = win32::handleOf(fd);
-  if (handle == INVALID_HANDLE_VALUE) return -ERROR_INVALID_HANDLE;
+  if (handle == INVALID_HANDLE_VALUE) return IoError{ERROR_INVALID_HANDLE};
   if (win32::isConsole(handle)) return win32::readConsole(handle, buffer, size);
   DWORD n = 0;
   if (::ReadFile(handle, buffer, static_cast<DWORD>(std::min(size, kMaxTransfer)), &n, nullptr)) {
-    return static_cast<long>(n);
+    return size_t{n};
   }
   const DWORD err = ::GetLastError();
   // A pipe whose writer has gone has given all it will.
-  if (err == ERROR_BROKEN_PIPE || err == ERROR_HANDLE_EOF) return 0;
-  return -static_cast<long>(err);
+  if (err == ERROR_BROKEN_PIPE || err == ERROR_HANDLE_EOF) return size_t{0};
+  return IoError{static_cast<int>(err)};
 }
 
 int standardInput() { return 0; }
 
-int writeStandardOutput(std::string_view data) {
+IoStatus writeStandardOutput(std::string_view data) {
   static StandardStream stream(1);
   return stream.write(data);
 }
 
-int writeStandardError(std::string_view data) {
+IoStatus writeStandardError(std::string_view data) {
   static StandardStream stream(2);
   return stream.write(data);
 }

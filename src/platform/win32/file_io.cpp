@@ -13,7 +13,7 @@ constexpr size_t kReadChunk = 1u << 20;
 
 }  // namespace
 
-HostResult<UniqueHandle> openForWriting(const std::string& path, unsigned perm, bool append) {
+Result<UniqueHandle> openForWriting(const std::string& path, unsigned perm, bool append) {
   const std::wstring wide = systemPath(path);
   // No one may write a read-only file on Windows; file systems that the system reaches through
   // another host's rules (wine's, for a privileged user) may let it happen, so ask first.

@@ -15,7 +15,7 @@ namespace mora::platform::win32 {
 // Opens the file for writing (with `append`, at its end), creating it when missing; a file
 // created while `perm` lacks the owner's write bit (0200) is read-only. The contents are left
 // as they are. Failures read "open PATH: reason".
-HostResult<UniqueHandle> openForWriting(const std::string& path, unsigned perm, bool append);
+Result<UniqueHandle> openForWriting(const std::string& path, unsigned perm, bool append);
 
 // Empties a file open for writing; other kinds of object, such as a device, are left alone.
 // Returns 0 or the error.

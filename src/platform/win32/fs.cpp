@@ -28,7 +28,7 @@ bool isDiskFile(HANDLE handle) {
 
 }  // namespace
 
-HostResult<std::string> readFile(const std::string& path) {
+Result<std::string> readFile(const std::string& path) {
   if (auto err = guardPath("open", path)) return *err;
   UniqueHandle file(::CreateFileW(win32::systemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -54,7 +54,7 @@ HostStatus writeFile(const std::string& path, std::string_view bytes, unsigned p
   return std::nullopt;
 }
 
-HostResult<FileInfo> fileInfo(const std::string& path, bool followLinks) {
+Result<FileInfo> fileInfo(const std::string& path, bool followLinks) {
   const char* op = followLinks ? "stat" : "lstat";
   if (auto err = guardPath(op, path)) return *err;
   UniqueHandle entry = win32::openForAttributes(path, followLinks);
@@ -62,7 +62,7 @@ HostResult<FileInfo> fileInfo(const std::string& path, bool followLinks) {
   return win32::describeOpened(entry.get(), baseName(path), op, path);
 }
 
-HostResult<std::optional<FileInfo>> existingFileInfo(const std::string& path) {
+Result<std::optional<FileInfo>> existingFileInfo(const std::string& path) {
   if (auto err = guardPath("stat", path)) return *err;
   UniqueHandle entry = win32::openForAttributes(path, true);
   if (!entry.valid()) {
@@ -75,7 +75,7 @@ HostResult<std::optional<FileInfo>> existingFileInfo(const std::string& path) {
   return std::optional<FileInfo>(std::move(info.value()));
 }
 
-HostResult<std::optional<FileInfo>> listedFileInfo(const std::string& path) {
+Result<std::optional<FileInfo>> listedFileInfo(const std::string& path) {
   if (auto err = guardPath("stat", path)) return *err;
   UniqueHandle entry = win32::openForAttributes(path, true);
   if (!entry.valid()) {
@@ -130,7 +130,7 @@ HostStatus forEachEntry(const std::string& path,
 
 }  // namespace
 
-HostResult<std::vector<std::string>> listNames(const std::string& path) {
+Result<std::vector<std::string>> listNames(const std::string& path) {
   std::vector<std::string> names;
   auto err = forEachEntry(path, [&](const WIN32_FIND_DATAW& found) {
     names.push_back(win32::fromWide(found.cFileName));
@@ -141,7 +141,7 @@ HostResult<std::vector<std::string>> listNames(const std::string& path) {
 }
 
 // Described from the listing itself, so an entry removed since it was listed is no failure.
-HostResult<std::vector<FileInfo>> listDirectory(const std::string& path) {
+Result<std::vector<FileInfo>> listDirectory(const std::string& path) {
   std::vector<FileInfo> infos;
   auto err = forEachEntry(path, [&](const WIN32_FIND_DATAW& found) {
     infos.push_back(win32::describeFound(found));

@@ -123,10 +123,12 @@ Typed streamLine(const std::string& prompt) {
   std::string line;
   for (;;) {
     char byte = 0;
-    const long n = readSome(standardInput(), &byte, 1);
-    if (n == -static_cast<long>(ERROR_OPERATION_ABORTED)) return {ReadOutcome::Interrupt, line};
-    if (n <= 0 && line.empty()) return {ReadOutcome::EndOfInput, {}};
-    if (n <= 0 || byte == '\n') break;
+    const auto n = readSome(standardInput(), &byte, 1);
+    const bool aborted = !n && n.error().code == static_cast<int>(ERROR_OPERATION_ABORTED);
+    if (aborted) return {ReadOutcome::Interrupt, line};
+    const bool gotByte = n && n.value() > 0;
+    if (!gotByte && line.empty()) return {ReadOutcome::EndOfInput, {}};
+    if (!gotByte || byte == '\n') break;
     if (filterInput(static_cast<unsigned char>(byte)).keep) line.push_back(byte);
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -189,7 +191,7 @@ void restoreTerminal() {
   (void)::SetConsoleMode(win32::handleOf(standardInput()), *state.inputModeAtStart);
 }
 
-HostResult<std::unique_ptr<LineEditor>> LineEditor::open(HostResult<std::string> historyPath) {
+Result<std::unique_ptr<LineEditor>> LineEditor::open(Result<std::string> historyPath) {
   std::unique_ptr<LineEditor> editor(new LineEditor());
   state.recalled = editor->loadHistory(std::move(historyPath));
   {

@@ -41,22 +41,21 @@ HANDLE openExisting(const std::wstring& path, DWORD access) {
 }
 
 // The handle as a C runtime descriptor, which then owns it.
-HostResult<UniqueFd> descriptorOf(HANDLE handle, int flags, const std::string& path) {
+Result<UniqueFd> descriptorOf(HANDLE handle, int flags, const std::string& path) {
   const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
   if (fd >= 0) return UniqueFd(fd);
   ::CloseHandle(handle);
   return systemError("open", path, ERROR_TOO_MANY_OPEN_FILES);
 }
 
-HostResult<LockedFile> lockedFileOf(HANDLE handle, const std::string& path, HostStatus readOnly) {
+Result<LockedFile> lockedFileOf(HANDLE handle, const std::string& path, HostStatus readOnly) {
   auto fd = descriptorOf(handle, readOnly ? _O_RDONLY : _O_APPEND, path);
   if (!fd) return HostError{fd.error()};
   return LockedFile{std::move(fd.value()), std::move(readOnly)};
 }
 
 // The file as it may be used: for reading only when writing it is refused with `writeErr`.
-HostResult<LockedFile> openReadOnly(const std::string& path, const std::wstring& wide,
-                                    DWORD writeErr) {
+Result<LockedFile> openReadOnly(const std::string& path, const std::wstring& wide, DWORD writeErr) {
   const HANDLE handle = openExisting(wide, GENERIC_READ);
   if (handle == INVALID_HANDLE_VALUE) return systemError("open", path, ::GetLastError());
   return lockedFileOf(handle, path, systemError("open", path, writeErr));
@@ -67,7 +66,7 @@ bool isReparsePoint(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-HostResult<LockedFile> openOrCreate(const std::string& path) {
+Result<LockedFile> openOrCreate(const std::string& path) {
   const std::wstring wide = win32::toWide(path);
   for (;;) {
     HANDLE handle = openExisting(wide, kReadAppend);
@@ -110,7 +109,7 @@ bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
 }
 
 // Whether `path` still names the file open as `handle`; a missing path does not.
-HostResult<bool> stillNamed(HANDLE handle, const std::string& path) {
+Result<bool> stillNamed(HANDLE handle, const std::string& path) {
   BY_HANDLE_FILE_INFORMATION locked, named;
   if (!::GetFileInformationByHandle(handle, &locked)) {
     return systemError("stat", path, ::GetLastError());
@@ -131,7 +130,7 @@ HostResult<bool> stillNamed(HANDLE handle, const std::string& path) {
 
 // A name beside `path` that nothing holds: each attempt tries another suffix, and CREATE_NEW
 // leaves alone whatever another process made or planted there.
-HostResult<UniqueFd> createTemp(const std::string& path, std::string& temp) {
+Result<UniqueFd> createTemp(const std::string& path, std::string& temp) {
   static unsigned counter = 0;
   DWORD err = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < kTempAttempts && err == ERROR_FILE_EXISTS; ++attempt) {
@@ -177,10 +176,12 @@ HostStatus rewriteInPlace(const std::string& path, std::string_view bytes) {
   if (handle == INVALID_HANDLE_VALUE) return systemError("open", path, ::GetLastError());
   auto fd = descriptorOf(handle, 0, path);
   if (!fd) return HostError{fd.error()};
-  if (int err = writeAll(fd.value().get(), bytes)) return systemError("write", path, err);
+  if (auto w = writeAll(fd.value().get(), bytes); !w) {
+    return systemError("write", path, w.error().code);
+  }
   if (!::SetEndOfFile(handle)) return systemError("truncate", path, ::GetLastError());
   if (!::FlushFileBuffers(handle)) return systemError("flush", path, ::GetLastError());
-  if (int err = fd.value().reset()) return systemError("close", path, err);
+  if (auto c = fd.value().reset(); !c) return systemError("close", path, c.error().code);
   return std::nullopt;
 }
 
@@ -204,7 +205,7 @@ HostStatus dropTemp(UniqueFd& fd, const std::string& temp, HostStatus failure) {
 // just replaced guards nothing: retry until the locked handle and the path name the same file.
 // A file made here is private to its user (private_security.h) whatever `perm` says: the
 // history's 0600 is all that is asked for.
-HostResult<LockedFile> openLocked(const std::string& path, unsigned) {
+Result<LockedFile> openLocked(const std::string& path, unsigned) {
   for (;;) {
     auto file = openOrCreate(path);
     if (!file) return file;
@@ -217,12 +218,12 @@ HostResult<LockedFile> openLocked(const std::string& path, unsigned) {
   }
 }
 
-HostResult<std::string> readFromStart(int fd, const std::string& path) {
+Result<std::string> readFromStart(int fd, const std::string& path) {
   if (!::SetFilePointerEx(win32::handleOf(fd), LARGE_INTEGER{}, nullptr, FILE_BEGIN)) {
     return systemError("seek", path, ::GetLastError());
   }
   std::string text;
-  if (int err = readAll(fd, text)) return systemError("read", path, err);
+  if (auto r = readAll(fd, text); !r) return systemError("read", path, r.error().code);
   return text;
 }
 
@@ -232,15 +233,15 @@ HostStatus replaceFile(const std::string& path, std::string_view bytes) {
   if (!created) return HostError{created.error()};
   UniqueFd& fd = created.value();
   const HANDLE handle = win32::handleOf(fd.get());
-  if (int err = writeAll(fd.get(), bytes)) {
-    return dropTemp(fd, temp, systemError("write", temp, err));
+  if (auto w = writeAll(fd.get(), bytes); !w) {
+    return dropTemp(fd, temp, systemError("write", temp, w.error().code));
   }
   if (!::FlushFileBuffers(handle)) {
     return dropTemp(fd, temp, systemError("flush", temp, ::GetLastError()));
   }
   const DWORD renameErr = renameOver(handle, win32::toWide(path));
   if (renameErr == 0) {
-    if (int err = fd.reset()) return systemError("close", path, err);
+    if (auto c = fd.reset(); !c) return systemError("close", path, c.error().code);
     return std::nullopt;
   }
   if (HostStatus err = dropTemp(fd, temp, std::nullopt)) return err;

@@ -27,7 +27,7 @@ bool containsSeparator(std::string_view path) {
 
 // By the rules rather than GetFullPathNameW, which would also drop trailing dots and spaces
 // from names and turn device names such as "nul" into device paths.
-HostResult<std::string> absolutePath(std::string_view path) {
+Result<std::string> absolutePath(std::string_view path) {
   auto cwd = currentDirectory();
   if (!cwd) return cwd;
   return win32::absolutePathIn(cwd.value(), path);

@@ -57,8 +57,8 @@ struct Invocation {
 };
 
 // A batch file is run by the system's own cmd.exe, never one found along PATH.
-HostResult<Invocation> invocationFor(const std::string& name, const std::string& program,
-                                     const Arguments& args) {
+Result<Invocation> invocationFor(const std::string& name, const std::string& program,
+                                 const Arguments& args) {
   if (win32::isBatchFile(program)) {
     const std::string cmd = win32::systemDirectory() + "\\cmd.exe";
     auto line = win32::batchCommandLine(cmd, program, name, args);
@@ -175,8 +175,8 @@ class InheritedHandles {
 };
 
 // `inputFile` is the file a Source::File input reads from.
-HostResult<Child> launch(const std::string& name, const Arguments& args, const Wiring& wiring,
-                         HANDLE inputFile = nullptr) {
+Result<Child> launch(const std::string& name, const Arguments& args, const Wiring& wiring,
+                     HANDLE inputFile = nullptr) {
   if (auto err = refuseNulBytes(name, args)) return *err;
   auto program = findProgram(name);
   if (!program) return HostError{program.error()};
@@ -319,7 +319,7 @@ class Pump {
 
 // Exit codes have 32 bits; read as signed, as cmd's %ERRORLEVEL% shows them, a crash's
 // NTSTATUS such as 0xC0000005 reads -1073741819.
-HostResult<int> waitFor(const std::string& name, const UniqueHandle& process) {
+Result<int> waitFor(const std::string& name, const UniqueHandle& process) {
   if (::WaitForSingleObject(process.get(), INFINITE) == WAIT_FAILED)
     return systemError("wait", name, lastError());
   DWORD code = 0;
@@ -329,7 +329,7 @@ HostResult<int> waitFor(const std::string& name, const UniqueHandle& process) {
 
 // A file holding the input, for a program we will not stay to feed. The system deletes it
 // when its last handle closes: the program's, once it ends.
-HostResult<UniqueHandle> inputFileFor(const std::string& name, const std::string& input) {
+Result<UniqueHandle> inputFileFor(const std::string& name, const std::string& input) {
   const std::string op = "create input file for";
   wchar_t dir[MAX_PATH + 1];
   const DWORD n = ::GetTempPathW(MAX_PATH + 1, dir);
@@ -353,8 +353,8 @@ HostResult<UniqueHandle> inputFileFor(const std::string& name, const std::string
 
 }  // namespace
 
-HostResult<ProgramRun> runWired(const std::string& name, const Arguments& args, Wiring wiring,
-                                const Input& input) {
+Result<ProgramRun> runWired(const std::string& name, const Arguments& args, Wiring wiring,
+                            const Input& input) {
   if (input) wiring.in = Source::Pipe;
   auto child = launch(name, args, wiring);
   if (!child) return HostError{child.error()};
@@ -368,8 +368,8 @@ HostResult<ProgramRun> runWired(const std::string& name, const Arguments& args, 
   return run;
 }
 
-HostResult<int> startProgram(const std::string& name, const Arguments& args, bool discardOutput,
-                             const Input& input) {
+Result<int> startProgram(const std::string& name, const Arguments& args, bool discardOutput,
+                         const Input& input) {
   Wiring wiring;
   if (discardOutput) wiring.out = wiring.err = Sink::Null;
   UniqueHandle file;

@@ -25,7 +25,7 @@ ProcessEntry entryOf(const PROCESSENTRY32W& process) {
 
 }  // namespace
 
-HostResult<std::vector<ProcessEntry>> listProcesses() {
+Result<std::vector<ProcessEntry>> listProcesses() {
   const HostError failed{"Error retrieving process info."};
   win32::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (!snapshot.valid()) return failed;

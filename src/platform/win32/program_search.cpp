@@ -35,7 +35,7 @@ std::vector<std::string> executableExtensions() {
 
 }  // namespace
 
-HostResult<std::string> findProgram(const std::string& name) {
+Result<std::string> findProgram(const std::string& name) {
   const std::vector<std::string> candidates = win32::candidateNames(name, executableExtensions());
   if (win32::hasDirectoryPart(name)) {
     for (const auto& candidate : candidates) {

@@ -59,7 +59,7 @@ bool isFile(const std::string& dir, const FileInfo& entry) {
 
 }  // namespace
 
-HostResult<std::vector<std::string>> programNames(const std::string& dir) {
+Result<std::vector<std::string>> programNames(const std::string& dir) {
   auto entries = listDirectory(dir);
   if (!entries) return HostError{entries.error()};
   const std::vector<std::string> extensions = programExtensions();

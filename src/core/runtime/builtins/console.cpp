@@ -47,7 +47,8 @@ ValueRef cmdReadInput(State&, const Args&, const Params&) {
   std::string buffer;
   for (;;) {
     const size_t before = buffer.size();
-    if (platform::readStandardInputChunk(buffer, kInputChunk) <= 0) break;
+    auto n = platform::readStandardInputChunk(buffer, kInputChunk);
+    if (!n || n.value() == 0) break;
     const size_t lineFeed = buffer.find('\n', before);
     if (lineFeed != std::string::npos) {
       buffer.resize(lineFeed + 1);

@@ -9,17 +9,15 @@ namespace mora {
 namespace {
 
 ValueRef cmdDecode(State& st, const Args& args, const Params&) {
-  ValueRef decoded;
-  std::string error;
-  if (!jsonDecode(args[0]->ToString(), st.EmptyString, decoded, error)) st.fail(error);
-  return decoded;
+  auto decoded = jsonDecode(args[0]->ToString(), st.EmptyString);
+  if (!decoded) st.fail(decoded.error());
+  return std::move(decoded.value());
 }
 
 ValueRef cmdEncode(State& st, const Args& args, const Params& params) {
-  std::string text;
-  std::string error;
-  if (!jsonEncode(*args[0], params.has("Pretty"), text, error)) st.fail(error);
-  return Value::newString(std::move(text));
+  auto text = jsonEncode(*args[0], params.has("Pretty"));
+  if (!text) st.fail(text.error());
+  return Value::newString(std::move(text.value()));
 }
 
 const CommandEntry kCommands[] = {

@@ -1,6 +1,4 @@
 // Regular-expression commands. Each call compiles its pattern afresh.
-#include <variant>
-
 #include "core/runtime/builtins/common.h"
 #include "core/runtime/builtins/families.h"
 #include "core/runtime/lib/regex_engine.h"
@@ -13,8 +11,8 @@ constexpr int64_t kAllMatches = -1;
 
 Regex compileOrFail(State& st, const std::string& pattern) {
   auto compiled = Regex::compile(pattern);
-  if (auto* error = std::get_if<std::string>(&compiled)) st.fail(*error);
-  return std::move(std::get<Regex>(compiled));
+  if (!compiled) st.fail(compiled.error());
+  return std::move(compiled.value());
 }
 
 std::vector<MatchSpan> wholeMatches(const Regex& re, std::string_view text, int64_t limit) {

@@ -45,8 +45,7 @@ ValueRef callDefinition(State& st, UserDefinition* target, std::span<ValueRef> a
   if (st.outcome().Tag == RtErrorTag::ReturnOut) return st.takeReturned();
   // Failures go on with this definition's name in front; break and continue leave the call
   // to end the caller's innermost loop.
-  st.repanic();
-  return st.EmptyString;
+  st.reraiseOutcome();
 }
 
 CallTarget resolve(State& st, const std::string& name) {

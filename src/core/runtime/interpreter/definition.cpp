@@ -22,10 +22,10 @@ void DefinitionCode::prepareBody() const {
   if (!bodyNode_) {
     ParseResult parsed = Parse(fromUtf8(bodySource_));
     // The sources are the shell's own, each checked by a test to parse.
-    if (!parsed.block) {
-      throw std::logic_error("a built-in definition does not parse: " + parsed.error.msg);
+    if (!parsed) {
+      throw std::logic_error("a built-in definition does not parse: " + parsed.error().msg);
     }
-    bodyNode_ = std::move(parsed.block);
+    bodyNode_ = std::move(parsed.value());
   }
   body_ = compileBody(*bodyNode_);
 }

@@ -15,4 +15,10 @@ std::string RtError::String() const {
   return "<nyi>";
 }
 
+void failAwaitingName(std::string msg) {
+  RtErrorRef err = make<RtError>(RtErrorTag::Failure, std::move(msg));
+  err->awaitsName = true;
+  throw RtThrow{std::move(err)};
+}
+
 }  // namespace mora

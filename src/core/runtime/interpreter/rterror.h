@@ -1,5 +1,5 @@
 // Runtime errors: every failure of the language and the three jumps (break, continue, return)
-// travel as one kind of object, thrown as a C++ exception and caught by the nearest guard.
+// are one kind of object. How they travel is told where State is declared.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +32,7 @@ struct RtError : RefCounted {
   // Set once a failure's message has the prefix it keeps: raising it again adds none. A
   // failure of the call-depth limit would otherwise gather one name per level it leaves.
   bool prefixed = false;
-  // Set on a failure raised where the running command is not known (a walk over a value that
-  // contains itself): the first command call or guard it reaches puts that name in front.
+  // Set on a failure raised where the running command is not known (failAwaitingName).
   bool awaitsName = false;
 
   RtError(RtErrorTag tag, std::string msg, ValueRef val = nullptr)
@@ -50,8 +49,11 @@ struct RtThrow {
   RtErrorRef err;
 };
 
-// Thrown by Quit to end the process with a status. It is not a runtime error: no guard catches
-// it, so it unwinds everything (restoring stacks and the terminal) up to main, which exits.
+// Raises a failure where no state is at hand to name the running command: the first command
+// call or guard it reaches puts that name in front.
+[[noreturn]] void failAwaitingName(std::string msg);
+
+// Thrown by Quit to end the process with a status; no guard catches it.
 struct QuitRequest {
   int status;
 };

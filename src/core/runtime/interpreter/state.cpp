@@ -210,8 +210,8 @@ ExecResult State::Execute(std::u32string_view source) {
   assert(runtime().onOwnThread());
   return failingOutOfMemory([&]() -> ExecResult {
     ParseResult parsed = Parse(source);
-    if (!parsed.block) return {nullptr, make<RtError>(RtErrorTag::Plain, parsed.error.msg)};
-    const CodePtr code = compile(*parsed.block);
+    if (!parsed) return {nullptr, make<RtError>(RtErrorTag::Plain, parsed.error().msg)};
+    const CodePtr code = compile(*parsed.value());
     const size_t pending = errStack.size();
     ValueRef v = walkGuarded(*this, *code);
     if (errStack.size() > pending) return {nullptr, takeOutcome()};
@@ -222,9 +222,9 @@ ExecResult State::Execute(std::u32string_view source) {
 ExecResult State::ExecuteFile(int fd) {
   return failingOutOfMemory([&]() -> ExecResult {
     std::string bytes;
-    if (int err = platform::readAll(fd, bytes)) {
-      return {nullptr,
-              make<RtError>(RtErrorTag::HostError, platform::systemError("read", err).text)};
+    if (auto r = platform::readAll(fd, bytes); !r) {
+      return {nullptr, make<RtError>(RtErrorTag::HostError,
+                                     platform::systemError("read", r.error().code).text)};
     }
     return Execute(fromUtf8(bytes));
   });
@@ -251,38 +251,21 @@ void State::nameFailure(RtError& err) const {
   addPrefix(err);
 }
 
-void State::panic(RtErrorRef err) {
+void State::raise(RtErrorRef err) {
   addPrefix(*err);
   throw RtThrow{std::move(err)};
 }
+
+void State::fail(std::string msg) { raise(make<RtError>(RtErrorTag::Failure, std::move(msg))); }
 
 void State::failOnce(std::string msg) {
   RtErrorRef err = make<RtError>(RtErrorTag::Failure, std::move(msg));
   addPrefix(*err);
   err->prefixed = true;
-  throw RtThrow{std::move(err)};
+  raise(std::move(err));
 }
 
-void State::Panic(RtErrorTag tag, std::string msg) { panic(make<RtError>(tag, std::move(msg))); }
-
-void State::repanic() {
-  if (errStack.empty()) return;
-  RtErrorRef err = std::move(errStack.back());
-  errStack.pop_back();
-  panic(std::move(err));
-}
-
-bool State::pop_break() {
-  if (errStack.empty() || errStack.back()->Tag != RtErrorTag::BreakOut) return false;
-  errStack.pop_back();
-  return true;
-}
-
-bool State::pop_continue() {
-  if (errStack.empty() || errStack.back()->Tag != RtErrorTag::ContinueOut) return false;
-  errStack.pop_back();
-  return true;
-}
+void State::reraiseOutcome() { raise(takeOutcome()); }
 
 void State::newReturnRecord() { returnOut_ = make<RtError>(RtErrorTag::ReturnOut, ""); }
 
@@ -330,8 +313,8 @@ std::string State::Pretty(const ValueRef& value) {
   ValueRef v = value;
   if (!v->formatter().empty()) v = applyFormatter(*this, v);
   if (v->IsList() || v->IsMap()) {
-    std::string out, error;
-    return jsonEncode(*v, true, out, error) ? out : std::string();
+    auto text = jsonEncode(*v, true);
+    return text ? std::move(text.value()) : std::string();
   }
   // A table drawn holds the text of its cells: one that holds the table itself has none, as
   // a list or map holding itself has no JSON text.

@@ -25,6 +25,31 @@ struct ExecResult {
   RtErrorRef error;
 };
 
+// How the flow of a script leaves the normal path.
+//
+// Every such outcome is a RtError. A failure is raised as a C++ exception (RtThrow) by one
+// of fail, failOnce and reraiseOutcome, or, by code that runs without a state (walks over
+// values), failAwaitingName; nothing else throws it. The name of the innermost command
+// running goes in front of a failure's message when it is raised, unless the failure is
+// prefixed (failOnce) or still awaits a name, which the first command call or guard it
+// reaches gives it (nameFailure).
+//
+// A guard (walkGuarded, around every definition body, loop body, `try` and script) catches
+// the exception and puts the error on errStack, its compiled code giving null. break,
+// continue and return are never thrown: their statements put their record on errStack
+// (pushBreak, pushContinue, pushReturn) and give null, and every statement passes a null up
+// to its guard at once. There the outcome is read (outcome()) and settled: a loop consumes
+// break and continue and passes any other outcome on (passOutcome), a definition call takes
+// its return value (takeReturned) and raises anything else again (reraiseOutcome), so a
+// break or continue inside a called definition ends the caller's loop; `try` and Execute
+// take the outcome (takeOutcome) as their result.
+//
+// The depth limit on nesting (DepthGuard) fails with failOnce, so a failure raised a
+// thousand levels down still reads with one name.
+//
+// Quit is not a runtime error and does not travel this way: it throws QuitRequest, which no
+// guard catches, so it unwinds every frame (their destructors restoring stacks and the
+// terminal) up to main, which ends the process with its status.
 class State {
  public:
   // The global scope. It is the map object $G hands out, so changes made through $G are
@@ -74,21 +99,18 @@ class State {
   ExecResult ExecuteFile(int fd);
   ExecResult ExecutePath(const std::string& path);
 
-  // Raises the error after putting the innermost command's name in front of a failure.
-  [[noreturn]] void panic(RtErrorRef err);
-  [[noreturn]] void Panic(RtErrorTag tag, std::string msg);
-  // Panic with a Failure: the common way commands report what went wrong.
-  [[noreturn]] void fail(std::string msg) { Panic(RtErrorTag::Failure, std::move(msg)); }
+  // The ways to raise; the class comment above tells how what they raise travels.
+  // An ordinary failure: the innermost command's name goes in front, and each definition or
+  // loop it leaves puts its own in front again.
+  [[noreturn]] void fail(std::string msg);
   // A failure that takes the innermost command's name once and no more names as it travels
   // out (what a failure deep in a long chain of calls needs to stay short).
   [[noreturn]] void failOnce(std::string msg);
+  // Raises the pending outcome again, the innermost command's name put in front of a failure.
+  [[noreturn]] void reraiseOutcome();
   // Puts the innermost command's name in front of a failure raised where it was not known
-  // (RtError::awaitsName), once.
+  // (failAwaitingName), once.
   void nameFailure(RtError& err) const;
-  // Re-raises the last pending error, if any.
-  void repanic();
-  bool pop_break();
-  bool pop_continue();
 
   // Opens the scope of one definition call, giving what closing it needs, and closes it.
   size_t descend() {
@@ -106,10 +128,8 @@ class State {
   // The display form: formatter applied, lists and maps as indented JSON, else Repr.
   std::string Pretty(const ValueRef& v);
 
-  // Outcomes of statements that leave the normal flow travel as runtime errors on errStack,
-  // from where the nearest guard reads them: break, continue and return are put there by
-  // their statements, failures by the guard that caught them. One record serves every break
-  // and every continue; a return's record is used again once nothing else holds it.
+  // Outcomes put on errStack by their statements. One record serves every break and every
+  // continue; a return's record is used again once nothing else holds it.
   void pushBreak() { errStack.push_back(breakOut_); }
   void pushContinue() { errStack.push_back(continueOut_); }
   void pushReturn(ValueRef v) {
@@ -131,7 +151,7 @@ class State {
     return v;
   }
   // The outcome leaves a loop for the next guard: a failure takes the running command's name
-  // once more, as when it is raised again.
+  // once more, as when it is raised again (reraiseOutcome).
   void passOutcome() { addPrefix(outcome()); }
 
   // The argument vector of the operator commands (see evalOperator), kept to be reused.
@@ -160,6 +180,8 @@ class State {
   friend std::unique_ptr<State> NewState();
   // Puts the innermost command's name in front of a failure's message, unless it has its last.
   void addPrefix(RtError& err) const;
+  // Every raise of the state ends here, the failure named as addPrefix does.
+  [[noreturn]] void raise(RtErrorRef err);
   // The return record, made anew while a former outcome still holds the last one.
   void newReturnRecord();
   State();

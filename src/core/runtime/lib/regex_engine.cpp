@@ -171,10 +171,10 @@ Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 Regex::~Regex() = default;
 
-std::variant<Regex, std::string> Regex::compile(std::string_view pattern) {
+Result<Regex> Regex::compile(std::string_view pattern) {
   const EnginePattern engine = spellNamedGroupsForEngine(pattern);
   auto re = std::make_unique<RE2>(engine.text, perlCompatibleOptions());
-  if (!re->ok()) return compileErrorText(*re, engine, pattern);
+  if (!re->ok()) return ErrorText{compileErrorText(*re, engine, pattern)};
   return Regex(std::move(re));
 }
 

@@ -8,8 +8,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "core/result.h"
 
 namespace re2 {
 class RE2;
@@ -30,7 +31,7 @@ using MatchGroups = std::vector<MatchSpan>;
 class Regex {
  public:
   // The compiled pattern, or the error text ("error parsing regexp: ...").
-  static std::variant<Regex, std::string> compile(std::string_view pattern);
+  static Result<Regex> compile(std::string_view pattern);
 
   Regex(Regex&&) noexcept;
   Regex& operator=(Regex&&) noexcept;

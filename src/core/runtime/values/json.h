@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/result.h"
 #include "core/runtime/values/value.h"
 
 namespace mora {
@@ -15,17 +16,15 @@ namespace mora {
 // it writes whatever nesting a value has.
 constexpr size_t kJsonMaxDepth = 10000;
 
-// Writes the JSON text of `v` into `out`: compact (no whitespace at all) or indented (one
-// element or member per line, two spaces per level, no final newline). On failure returns false
-// with the reason in `error` (a NaN or infinite number, a value that contains itself); `out` is
-// then unspecified.
-bool jsonEncode(const Value& v, bool indented, std::string& out, std::string& error);
+// The JSON text of `v`: compact (no whitespace at all) or indented (one element or member per
+// line, two spaces per level, no final newline). It fails on a NaN or infinite number and on a
+// value that contains itself.
+Result<std::string> jsonEncode(const Value& v, bool indented);
 
-// Reads exactly one JSON value, optionally surrounded by whitespace, into `out`. JSON null
-// becomes `nullValue` itself. On failure returns false with the reason in `error`:
-// "unexpected end of JSON input" for empty or truncated text, "failed to unmarshal" for a
-// syntactically valid text holding a boolean, otherwise a text naming the byte offset.
-bool jsonDecode(std::string_view text, const ValueRef& nullValue, ValueRef& out,
-                std::string& error);
+// Reads exactly one JSON value, optionally surrounded by whitespace. JSON null becomes
+// `nullValue` itself. The errors: "unexpected end of JSON input" for empty or truncated text,
+// "failed to unmarshal" for a syntactically valid text holding a boolean, otherwise a text
+// naming the byte offset.
+Result<ValueRef> jsonDecode(std::string_view text, const ValueRef& nullValue);
 
 }  // namespace mora

@@ -328,12 +328,11 @@ class Reader {
 
 }  // namespace
 
-bool jsonDecode(std::string_view text, const ValueRef& nullValue, ValueRef& out,
-                std::string& error) {
+Result<ValueRef> jsonDecode(std::string_view text, const ValueRef& nullValue) {
   Reader reader(text, nullValue);
-  if (reader.read(out)) return true;
-  error = reader.error();
-  return false;
+  ValueRef value;
+  if (!reader.read(value)) return ErrorText{reader.error()};
+  return value;
 }
 
 }  // namespace mora

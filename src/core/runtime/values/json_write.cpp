@@ -283,12 +283,11 @@ class Writer {
 
 }  // namespace
 
-bool jsonEncode(const Value& v, bool indented, std::string& out, std::string& error) {
-  out.clear();
+Result<std::string> jsonEncode(const Value& v, bool indented) {
+  std::string out;
   Writer writer(indented, out);
-  if (writer.write(v)) return true;
-  error = writer.error();
-  return false;
+  if (!writer.write(v)) return ErrorText{writer.error()};
+  return out;
 }
 
 }  // namespace mora

@@ -16,18 +16,12 @@ bool WalkPath::tryEnter(const GcObject* container) {
 }
 
 void WalkPath::enter(const GcObject* container) {
-  if (!tryEnter(container)) failContainsItself();
+  if (!tryEnter(container)) failAwaitingName("value contains itself");
 }
 
 void WalkPath::leave() {
   entered_.back()->onWalkPath_ = false;
   entered_.pop_back();
-}
-
-void failContainsItself() {
-  RtErrorRef err = make<RtError>(RtErrorTag::Failure, "value contains itself");
-  err->awaitsName = true;
-  throw RtThrow{std::move(err)};
 }
 
 }  // namespace mora

@@ -22,7 +22,8 @@ class WalkPath {
 
   // Enters a container; false, entering nothing, when a walk is inside it already.
   bool tryEnter(const GcObject* container);
-  // Enters a container, or fails with "value contains itself" (failContainsItself).
+  // Enters a container, or fails with "value contains itself", awaiting the name of the
+  // command it happened in.
   void enter(const GcObject* container);
   // Leaves the container entered last.
   void leave();
@@ -30,10 +31,5 @@ class WalkPath {
  private:
   std::vector<const GcObject*> entered_;
 };
-
-// Raises "value contains itself" as a failure that still waits for the name of the command
-// it happened in: RtError::awaitsName is set, and the command call or guard that catches it
-// first puts that name in front.
-[[noreturn]] void failContainsItself();
 
 }  // namespace mora

@@ -46,9 +46,9 @@ void appendQuoted(std::string& line, const std::string& text) {
 
 }  // namespace
 
-HostResult<std::string> batchCommandLine(const std::string& cmd, const std::string& script,
-                                         const std::string& name,
-                                         const std::vector<std::string>& args) {
+Result<std::string> batchCommandLine(const std::string& cmd, const std::string& script,
+                                     const std::string& name,
+                                     const std::vector<std::string>& args) {
   if (script.find('"') != std::string::npos || cmd.find('"') != std::string::npos)
     return HostError{name + ": program name holds a quote"};
   if (script.find('%') != std::string::npos)

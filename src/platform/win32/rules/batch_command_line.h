@@ -29,8 +29,7 @@
 namespace mora::platform::win32 {
 
 // `name` is the program as it was asked for, for the error texts.
-HostResult<std::string> batchCommandLine(const std::string& cmd, const std::string& script,
-                                         const std::string& name,
-                                         const std::vector<std::string>& args);
+Result<std::string> batchCommandLine(const std::string& cmd, const std::string& script,
+                                     const std::string& name, const std::vector<std::string>& args);
 
 }  // namespace mora::platform::win32

@@ -32,8 +32,7 @@ void appendQuotedArgument(std::string& line, const std::string& arg) {
 
 }  // namespace
 
-HostResult<std::string> commandLine(const std::string& program,
-                                    const std::vector<std::string>& args) {
+Result<std::string> commandLine(const std::string& program, const std::vector<std::string>& args) {
   if (program.find('"') != std::string::npos)
     return HostError{program + ": program name holds a quote"};
   bool quoteName = program.empty() || program.find_first_of(" \t") != std::string::npos;

@@ -18,7 +18,6 @@ namespace mora::platform::win32 {
 // in quotes, each '"' written as '\"', and each run of backslashes doubled where it stands
 // before a quote (its own or the closing one) and kept where it does not. Callers refuse NUL
 // bytes before, as for every host.
-HostResult<std::string> commandLine(const std::string& program,
-                                    const std::vector<std::string>& args);
+Result<std::string> commandLine(const std::string& program, const std::vector<std::string>& args);
 
 }  // namespace mora::platform::win32

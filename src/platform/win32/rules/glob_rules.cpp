@@ -4,7 +4,7 @@
 
 namespace mora::platform::win32 {
 
-HostResult<bool> matchPattern(const std::string& pattern, const std::string& name) {
+Result<bool> matchPattern(const std::string& pattern, const std::string& name) {
   return matchFilePattern(pattern, name, kWindowsPatterns);
 }
 

@@ -11,6 +11,6 @@
 namespace mora::platform::win32 {
 
 // Whether the whole name matches; a malformed pattern gives "syntax error in pattern".
-HostResult<bool> matchPattern(const std::string& pattern, const std::string& name);
+Result<bool> matchPattern(const std::string& pattern, const std::string& name);
 
 }  // namespace mora::platform::win32
