@@ -4,8 +4,9 @@
 # asking for a password when there is no terminal to type it at.
 set -euo pipefail
 
+# dpkg-dev, groff-base and bsdextrautils (col) are for the Debian package and its check.
 packages=(cmake g++ make pkg-config libre2-dev libutf8proc-dev libreadline-dev
-          libgtest-dev googletest libfmt-dev dpkg-dev groff-base)
+          libgtest-dev libfmt-dev dpkg-dev groff-base bsdextrautils)
 # Extra packages a target asks for (for example the benchmark tools), given as arguments.
 packages+=("$@")
 

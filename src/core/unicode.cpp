@@ -13,9 +13,8 @@ template <class Mapping>
 std::string mapCodePoints(std::string_view text, Mapping mapping) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0, len; i < text.size(); i += len) {
-    const char32_t cp = decodeUtf8At(text, i, len);
-    appendUtf8(out, mapping(cp));
+  for (const CodePoint& cp : CodePoints(text, IllFormed::Replace)) {
+    appendUtf8(out, mapping(cp.value));
   }
   return out;
 }
@@ -27,11 +26,7 @@ char32_t lowerCodePoint(char32_t c) {
 // Bytes taken by the escape sequence starting at text[i] (which is ESC).
 size_t escapeSequenceLength(std::string_view text, size_t i) {
   if (i + 1 >= text.size()) return 1;
-  if (text[i + 1] != '[') {
-    size_t len;
-    decodeUtf8At(text, i + 1, len);
-    return 1 + len;
-  }
+  if (text[i + 1] != '[') return 1 + codePointAt(text, i + 1, IllFormed::KeepByte).length;
   size_t j = i + 2;
   while (j < text.size()) {
     const unsigned char b = static_cast<unsigned char>(text[j++]);
@@ -68,13 +63,14 @@ std::string upperText(std::string_view text) { return mapCodePoints(text, upperC
 
 size_t displayWidth(std::string_view text) {
   size_t width = 0;
-  for (size_t i = 0, len; i < text.size(); i += len) {
+  for (size_t i = 0; i < text.size();) {
     if (text[i] == kEsc) {
-      len = escapeSequenceLength(text, i);
+      i += escapeSequenceLength(text, i);
       continue;
     }
-    const char32_t cp = decodeUtf8At(text, i, len);
-    width += static_cast<size_t>(utf8proc_charwidth(static_cast<utf8proc_int32_t>(cp)));
+    const CodePoint cp = codePointAt(text, i, IllFormed::Replace);
+    width += static_cast<size_t>(utf8proc_charwidth(static_cast<utf8proc_int32_t>(cp.value)));
+    i = cp.end();
   }
   return width;
 }

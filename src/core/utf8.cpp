@@ -5,7 +5,10 @@
 #include <cstring>
 
 namespace mora {
+namespace {
 
+// Decodes the sequence starting at text[i]; sets `len` to the bytes it takes (1 for an
+// invalid byte, which yields U+FFFD).
 char32_t decodeUtf8At(std::string_view text, size_t i, size_t& len) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char b0 = byte(i);
@@ -34,10 +37,15 @@ char32_t decodeUtf8At(std::string_view text, size_t i, size_t& len) {
   return cp;
 }
 
-bool isValidUtf8At(std::string_view text, size_t i) {
-  size_t len;
-  const char32_t cp = decodeUtf8At(text, i, len);
-  return cp != kReplacementChar || len == 3;
+}  // namespace
+
+CodePoint nonAsciiCodePointAt(std::string_view text, size_t i, IllFormed policy) {
+  CodePoint cp{};
+  cp.offset = i;
+  cp.value = decodeUtf8At(text, i, cp.length);
+  cp.text = policy == IllFormed::Replace && !cp.wellFormed() ? kReplacementUtf8
+                                                               : text.substr(i, cp.length);
+  return cp;
 }
 
 void appendUtf8(std::string& out, char32_t cp) {
@@ -69,21 +77,14 @@ std::string toUtf8(std::u32string_view cps) {
 std::u32string fromUtf8(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  for (size_t i = 0, len; i < text.size(); i += len) out += decodeUtf8At(text, i, len);
+  for (const CodePoint& cp : CodePoints(text, IllFormed::Replace)) out += cp.value;
   return out;
 }
 
 std::string sanitizeUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0, len; i < text.size(); i += len) {
-    const char32_t cp = decodeUtf8At(text, i, len);
-    if (len == 1 && cp == kReplacementChar && static_cast<unsigned char>(text[i]) >= 0x80) {
-      appendUtf8(out, kReplacementChar);
-    } else {
-      out.append(text.substr(i, len));
-    }
-  }
+  for (const CodePoint& cp : CodePoints(text, IllFormed::Replace)) out += cp.text;
   return out;
 }
 
@@ -107,14 +108,12 @@ size_t countCodePoints(std::string_view text) {
     }
     // A two-byte sequence (any lead byte C2 to DF and a continuation byte) is always valid.
     const auto lead = static_cast<unsigned char>(text[i]);
-    size_t len = 1;
     if (lead >= 0xC2 && lead <= 0xDF && i + 1 < text.size() &&
         (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-      len = 2;
-    } else if (lead >= 0x80) {
-      decodeUtf8At(text, i, len);
+      i += 2;
+    } else {
+      i = codePointAt(text, i, IllFormed::KeepByte).end();
     }
-    i += len;
     ++n;
   }
   return n;

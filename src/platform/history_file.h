@@ -27,8 +27,6 @@ class HistoryFile {
 
   const platform::HostStatus& readOnly() const { return readOnly_; }
 
-  const std::string& path() const { return path_; }
-
  private:
   platform::HostStatus trimLocked(int fd);
 

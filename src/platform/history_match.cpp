@@ -8,12 +8,10 @@ namespace {
 
 // Byte offset of the code point numbered `index` in `text`.
 size_t byteOffsetOfCodePoint(std::string_view text, size_t index) {
-  size_t i = 0;
-  for (size_t len; index > 0 && i < text.size(); --index) {
-    decodeUtf8At(text, i, len);
-    i += len;
+  for (const CodePoint& cp : CodePoints(text, IllFormed::KeepByte)) {
+    if (index-- == 0) return cp.offset;
   }
-  return i;
+  return text.size();
 }
 
 // Lower-casing maps every code point to exactly one code point (invalid bytes each to one

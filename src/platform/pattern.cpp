@@ -21,10 +21,9 @@ class PatternReader {
   void skipByte() { ++pos_; }
 
   char32_t next() {
-    size_t len = 0;
-    char32_t cp = decodeUtf8At(text_, pos_, len);
-    pos_ += len;
-    return cp;
+    const CodePoint cp = codePointAt(text_, pos_, IllFormed::Replace);
+    pos_ = cp.end();
+    return cp.value;
   }
 
   // Steps over an escaping '\'; false when nothing follows it.

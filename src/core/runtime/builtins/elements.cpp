@@ -84,9 +84,7 @@ ValueRef cmdNewMap(State& st, const Args& args, const Params& params) {
 // sequence starts there, else the single byte (a continuation or invalid byte), so every
 // byte position yields something and no text outside the string is read.
 std::string characterAtByte(std::string_view text, size_t i) {
-  size_t len = 1;
-  if (isValidUtf8At(text, i)) decodeUtf8At(text, i, len);
-  return std::string(text.substr(i, len));
+  return std::string(codePointAt(text, i, IllFormed::KeepByte).text);
 }
 
 [[noreturn]] void failOutOfRange(State& st, const ValueRef& key) {

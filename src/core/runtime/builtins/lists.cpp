@@ -277,10 +277,8 @@ ValueRef cmdToBytes(State&, const Args& args, const Params&) {
 
 ValueRef characterList(std::string_view text) {
   std::vector<ValueRef> chars;
-  for (size_t i = 0, len = 0; i < text.size(); i += len) {
-    std::string one;
-    appendUtf8(one, decodeUtf8At(text, i, len));
-    chars.push_back(Value::newString(std::move(one)));
+  for (const CodePoint& cp : CodePoints(text, IllFormed::Replace)) {
+    chars.push_back(Value::newString(cp.text));
   }
   return Value::newList(std::move(chars));
 }

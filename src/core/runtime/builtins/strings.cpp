@@ -15,13 +15,6 @@
 namespace mora {
 namespace {
 
-// Bytes of the code point starting at text[i] (an invalid byte is one of its own).
-size_t codePointLength(std::string_view text, size_t i) {
-  size_t len;
-  decodeUtf8At(text, i, len);
-  return len;
-}
-
 ValueRef cmdFormat(State& st, const Args& args, const Params& params) {
   Params named;
   for (const auto& [name, value] : params) named.set(name, value ? value : st.EmptyString);
@@ -47,9 +40,12 @@ ValueRef cmdTrimLeft(State&, const Args& args, const Params& params) {
   const TrimSet set(params);
   std::string held;
   const std::string_view text = args[0]->textView(held);
-  size_t start = 0;
-  for (size_t len; start < text.size(); start += len) {
-    if (!set.contains(decodeUtf8At(text, start, len))) break;
+  size_t start = text.size();
+  for (const CodePoint& cp : CodePoints(text, IllFormed::Replace)) {
+    if (!set.contains(cp.value)) {
+      start = cp.offset;
+      break;
+    }
   }
   return Value::newString(text.substr(start));
 }
@@ -68,8 +64,8 @@ size_t lastKeptEnd(std::string_view text, size_t end, const TrimSet& set) {
     size_t start = end - 1;
     while (start > 0 && static_cast<unsigned char>(text[start - 1]) >= 0x80) --start;
     size_t keep = 0;
-    for (size_t i = start, len; i < end; i += len) {
-      if (!set.contains(decodeUtf8At(text, i, len))) keep = i + len;
+    for (const CodePoint& cp : CodePoints(text.substr(start, end - start), IllFormed::Replace)) {
+      if (!set.contains(cp.value)) keep = start + cp.end();
     }
     if (keep) return keep;
     end = start;
@@ -91,9 +87,9 @@ std::string insertEverywhere(std::string_view text, std::string_view insert, int
   for (int64_t done = 0; count < 0 || done < count; ++done) {
     out += insert;
     if (i == text.size()) break;
-    const size_t len = codePointLength(text, i);
-    out += text.substr(i, len);
-    i += len;
+    const CodePoint cp = codePointAt(text, i, IllFormed::KeepByte);
+    out += cp.text;
+    i = cp.end();
   }
   out += text.substr(i);
   return out;
@@ -172,9 +168,8 @@ ValueRef cmdReplace(State&, const Args& args, const Params& params) {
 std::vector<ValueRef> splitCodePoints(std::string_view text) {
   std::vector<ValueRef> pieces;
   pieces.reserve(countCodePoints(text));
-  for (size_t i = 0, len; i < text.size(); i += len) {
-    len = codePointLength(text, i);
-    pieces.push_back(Value::newString(text.substr(i, len)));
+  for (const CodePoint& cp : CodePoints(text, IllFormed::KeepByte)) {
+    pieces.push_back(Value::newString(cp.text));
   }
   return pieces;
 }
@@ -208,8 +203,8 @@ ValueRef cmdCharAt(State& st, const Args& args, const Params&) {
   const auto index = resolveIndex(argInteger(args[1]), length);
   if (!index) st.fail("index " + args[1]->Repr() + " is out of range");
   size_t i = 0;
-  for (int64_t n = 0; n < *index; ++n) i += codePointLength(text, i);
-  return Value::newString(text.substr(i, codePointLength(text, i)));
+  for (int64_t n = 0; n < *index; ++n) i = codePointAt(text, i, IllFormed::KeepByte).end();
+  return Value::newString(codePointAt(text, i, IllFormed::KeepByte).text);
 }
 
 ValueRef cmdJoin(State& st, const Args& args, const Params&) {

@@ -116,10 +116,8 @@ class ForeachCode final : public Code {
   }
 
   static void overText(Pass& pass, std::string_view text) {
-    for (size_t i = 0, len; i < text.size(); i += len) {
-      std::string ch;
-      appendUtf8(ch, decodeUtf8At(text, i, len));
-      if (!pass(NewInteger(static_cast<int64_t>(i)), Value::newString(std::move(ch)))) break;
+    for (const CodePoint& cp : CodePoints(text, IllFormed::Replace)) {
+      if (!pass(NewInteger(static_cast<int64_t>(cp.offset)), Value::newString(cp.text))) break;
     }
   }
 

@@ -185,15 +185,9 @@ class LogicCode final : public Code {
   CodePtr left_, right_;
 };
 
-class UnknownCode final : public Code {
- public:
-  ValueRef run(State& st) const override { st.fail("not yet implemented"); }
-};
-
 }  // namespace
 
 CodePtr compileOperator(const Node& outer) {
-  if (!isBinaryOperator(outer.Tag)) return compileUnknown(outer);
   std::vector<const Node*> chain;  // the outermost operator first
   const Node* n = &outer;
   for (; isBinaryOperator(n->Tag); n = n->A.get()) chain.push_back(n);
@@ -213,6 +207,5 @@ CodePtr compileOperator(const Node& outer) {
 CodePtr compileNot(const Node& n) { return std::make_unique<NotCode>(n); }
 CodePtr compileOr(const Node& n) { return std::make_unique<LogicCode<true>>(n); }
 CodePtr compileAnd(const Node& n) { return std::make_unique<LogicCode<false>>(n); }
-CodePtr compileUnknown(const Node&) { return std::make_unique<UnknownCode>(); }
 
 }  // namespace mora

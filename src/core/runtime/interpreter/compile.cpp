@@ -1,5 +1,9 @@
 #include "core/runtime/interpreter/compile.h"
 
+#include <fmt/format.h>
+
+#include <stdexcept>
+
 namespace mora {
 
 CodePtr compile(const Node& n) {
@@ -23,9 +27,24 @@ CodePtr compile(const Node& n) {
     case NodeTag::And: return compileAnd(n);
     case NodeTag::Assign: return compileAssign(n);
     case NodeTag::Not: return compileNot(n);
-    case NodeTag::Spread: return compileUnknown(n);
-    default: return compileOperator(n);
+    case NodeTag::Add:
+    case NodeTag::Sub:
+    case NodeTag::Mul:
+    case NodeTag::Div:
+    case NodeTag::Mod:
+    case NodeTag::Pow:
+    case NodeTag::Concat:
+    case NodeTag::Less:
+    case NodeTag::Greater:
+    case NodeTag::LessEq:
+    case NodeTag::GreaterEq:
+    case NodeTag::Eq:
+    case NodeTag::NotEq: return compileOperator(n);
+    // The parser puts a Spread node only among a call's arguments, whose code compiles what
+    // the node holds.
+    case NodeTag::Spread: break;
   }
+  throw std::logic_error(fmt::format("a {} node has no compiled form", nodeTagName(n.Tag)));
 }
 
 std::vector<CodePtr> compileAll(const std::vector<NodeRef>& nodes) {

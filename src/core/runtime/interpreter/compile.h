@@ -92,7 +92,6 @@ CodePtr compileDef(const Node& n);
 CodePtr compileLambda(const Node& n);
 CodePtr compileTry(const Node& n);
 CodePtr compileUse(const Node& n);
-CodePtr compileUnknown(const Node& n);
 
 // A list of nodes compiled in order.
 std::vector<CodePtr> compileAll(const std::vector<NodeRef>& nodes);

@@ -53,16 +53,13 @@ std::optional<std::string> encodeWindows1251(std::string_view text) {
   static const std::unordered_map<char32_t, char> table = buildUpperHalfBytes();
   std::string bytes;
   bytes.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    if (!isValidUtf8At(text, i)) return std::nullopt;
-    size_t len = 0;
-    const char32_t cp = decodeUtf8At(text, i, len);
-    i += len;
-    if (cp < 0x80) {
-      bytes += static_cast<char>(cp);
+  for (const CodePoint& cp : CodePoints(text, IllFormed::KeepByte)) {
+    if (!cp.wellFormed()) return std::nullopt;
+    if (cp.value < 0x80) {
+      bytes += static_cast<char>(cp.value);
       continue;
     }
-    auto it = table.find(cp);
+    auto it = table.find(cp.value);
     if (it == table.end()) return std::nullopt;
     bytes += it->second;
   }

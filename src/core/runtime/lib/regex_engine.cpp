@@ -125,14 +125,10 @@ bool isGroupNameChar(char32_t cp) {
 
 // Length of the run of group-name characters at the start of `s`.
 size_t groupNameLength(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    size_t len = 0;
-    const char32_t cp = decodeUtf8At(s, i, len);
-    if (!isValidUtf8At(s, i) || !isGroupNameChar(cp)) break;
-    i += len;
+  for (const CodePoint& cp : CodePoints(s, IllFormed::KeepByte)) {
+    if (!cp.wellFormed() || !isGroupNameChar(cp.value)) return cp.offset;
   }
-  return i;
+  return s.size();
 }
 
 // After `$` in a template: the group name and how much of the template it takes, or nothing
@@ -159,9 +155,7 @@ bool isAllDigits(std::string_view s) {
 }
 
 size_t nextCharLength(std::string_view text, size_t pos) {
-  size_t len = 1;
-  if (pos < text.size()) decodeUtf8At(text, pos, len);
-  return len;
+  return pos < text.size() ? codePointAt(text, pos, IllFormed::KeepByte).length : 1;
 }
 
 }  // namespace

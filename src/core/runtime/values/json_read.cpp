@@ -198,9 +198,9 @@ class Reader {
         s += c;
         ++pos_;
       } else {
-        size_t len;
-        appendUtf8(s, decodeUtf8At(text_, pos_, len));
-        pos_ += len;
+        const CodePoint cp = codePointAt(text_, pos_, IllFormed::Replace);
+        s += cp.text;
+        pos_ = cp.end();
       }
     }
   }

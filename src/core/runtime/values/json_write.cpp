@@ -124,14 +124,13 @@ void appendJsonString(std::string& out, std::string_view text) {
       appendAsciiEscaped(out, text[i++]);
       continue;
     }
-    size_t len;
-    const char32_t cp = decodeUtf8At(text, i, len);  // an invalid byte gives U+FFFD
-    if (cp == 0x2028 || cp == 0x2029) {
-      appendHexEscape(out, cp);
+    const CodePoint cp = codePointAt(text, i, IllFormed::Replace);
+    if (cp.value == 0x2028 || cp.value == 0x2029) {
+      appendHexEscape(out, cp.value);
     } else {
-      appendUtf8(out, cp);
+      out += cp.text;
     }
-    i += len;
+    i = cp.end();
   }
   out += '"';
 }
