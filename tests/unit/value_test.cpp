@@ -332,7 +332,6 @@ TEST(RtError, TextOfEachKind) {
   EXPECT_EQ(RtError(RtErrorTag::Plain, "1:2: bad").String(), "1:2: bad");
   EXPECT_EQ(RtError(RtErrorTag::Failure, "Sort: list is empty").String(), "Sort: list is empty");
   EXPECT_EQ(RtError(RtErrorTag::HostError, "no such file").String(), "no such file");
-  EXPECT_EQ(RtError(RtErrorTag::ValueError, "", list({str("a")})).String(), "[\"a\"]");
   EXPECT_EQ(RtError(RtErrorTag::BreakOut, "").String(), "break outside of a loop");
   EXPECT_EQ(RtError(RtErrorTag::ContinueOut, "").String(), "continue outside of a loop");
   EXPECT_EQ(RtError(RtErrorTag::ReturnOut, "", str("1")).String(),

@@ -7,7 +7,6 @@ std::string RtError::String() const {
     case RtErrorTag::Plain:
     case RtErrorTag::Failure:
     case RtErrorTag::HostError: return Msg;
-    case RtErrorTag::ValueError: return Val ? Val->ToString() : std::string();
     case RtErrorTag::BreakOut: return "break outside of a loop";
     case RtErrorTag::ContinueOut: return "continue outside of a loop";
     case RtErrorTag::ReturnOut: return "return outside of a definition";

@@ -10,25 +10,13 @@
 
 namespace mora {
 
-#define MORA_RTERROR_KINDS(X) \
-  X(Plain)                    \
-  X(Failure)                  \
-  X(HostError)                \
-  X(ValueError)               \
-  X(BreakOut)                 \
-  X(ContinueOut)              \
-  X(ReturnOut)
-
-enum class RtErrorTag : uint8_t {
-#define X(kind) kind,
-  MORA_RTERROR_KINDS(X)
-#undef X
-};
+// Plain: a script that does not parse; HostError: a script file that cannot be read.
+enum class RtErrorTag : uint8_t { Plain, Failure, HostError, BreakOut, ContinueOut, ReturnOut };
 
 struct RtError : RefCounted {
   RtErrorTag Tag = RtErrorTag::Plain;
   std::string Msg;  // Plain, Failure and HostError: the message
-  ValueRef Val;     // ValueError and ReturnOut: the value carried
+  ValueRef Val;     // ReturnOut: the value returned
   // Set once a failure's message has the prefix it keeps: raising it again adds none. A
   // failure of the call-depth limit would otherwise gather one name per level it leaves.
   bool prefixed = false;
