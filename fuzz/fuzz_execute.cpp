@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/runtime/interpreter/call.h"
 #include "core/runtime/interpreter/code.h"
 #include "core/runtime/interpreter/rterror.h"
 #include "core/runtime/interpreter/state.h"
@@ -26,10 +27,6 @@
 #include "platform/sandbox.h"
 
 namespace {
-
-// The stack the shell gives the interpreter (src/cmd/main.cpp), which the depth limits of
-// definition calls and nesting are sized for.
-constexpr size_t kInterpreterStack = size_t{1} << 30;
 
 [[noreturn]] void giveUp(const char* what) {
   std::perror(what);
@@ -73,7 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u32string source =
       mora::fromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
-  return mora::platform::runWithStack(kInterpreterStack, [&] {
+  return mora::platform::runWithStack(mora::kInterpreterStack, [&] {
     std::unique_ptr<mora::State> st = mora::NewState();
     mora::resetFuzzWalkBudget();
     emptySandbox();

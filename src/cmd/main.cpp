@@ -7,6 +7,7 @@
 #include "cmd/interactive.h"
 #include "cmd/modes.h"
 #include "cmd/options.h"
+#include "core/runtime/interpreter/call.h"
 #include "core/runtime/interpreter/gc.h"
 #include "core/runtime/interpreter/state.h"
 #include "platform/big_stack.h"
@@ -16,9 +17,6 @@
 #include "platform/terminal.h"
 
 namespace {
-
-// Deep recursion of definitions is bounded by a depth limit; this stack leaves room for it.
-constexpr size_t kInterpreterStack = size_t{1} << 30;
 
 // A command line that cannot be used, as other programs report one.
 constexpr int kUsageStatus = 2;
@@ -88,5 +86,5 @@ int main(int argc, char** argv) {
       mora::parseCommandLine(mora::platform::commandLineArguments(argc, argv));
   mora::platform::noteInheritedSignals();
   mora::platform::restoreBrokenPipeSignal();
-  return mora::platform::runWithStack(kInterpreterStack, [&] { return runShellChecked(line); });
+  return mora::platform::runWithStack(mora::kInterpreterStack, [&] { return runShellChecked(line); });
 }

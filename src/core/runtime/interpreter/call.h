@@ -16,9 +16,11 @@ namespace mora {
 class State;
 struct Builtin;
 
+// The stack whoever runs the interpreter gives it (the shell, the fuzz targets).
+constexpr size_t kInterpreterStack = size_t{1} << 30;
+
 // Deepest nesting of definition calls and loaded files; beyond it a call fails instead of
-// exhausting the stack. The interpreter's 1 GiB stack (src/cmd/main.cpp) leaves each level
-// about 100 KiB.
+// exhausting the stack. kInterpreterStack leaves each level about 100 KiB.
 // Sanitizer builds use several times more stack per level, and AddressSanitizer cannot unwind
 // an exception thrown more than 64 MiB below the top of a stack, so they stop earlier.
 #ifdef MORA_SANITIZE
