@@ -10,7 +10,7 @@ WERROR     := -DMORA_WERROR=$(if $(CI),ON,OFF)
 
 .PHONY: all deps build run test test-sanitize test-general-paths bench install package \
         package-check fuzz fuzz-smoke windows-deps windows test-windows package-windows \
-        package-windows-check clean
+        package-windows-check check-format clean
 
 all: build
 
@@ -44,6 +44,11 @@ test-general-paths: deps
 	@cmake -S . -B $(GEN_BUILD) -DCMAKE_BUILD_TYPE=Release -DMORA_FAST_PATHS=OFF $(WERROR) >/dev/null
 	@cmake --build $(GEN_BUILD) -j $(JOBS)
 	@cd $(GEN_BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(docs|examples)/'
+
+# The C++ sources laid out as .clang-format says (scripts/check-format.sh --fix rewrites them).
+check-format:
+	@scripts/install-deps.sh clang-format
+	@scripts/check-format.sh
 
 # Every workload of bench/workloads in mora and its peers, one table of times and memory
 # (bench/README.md). The timing tools are installed here only, not for the other targets.

@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto decoded = mora::decodeBase64(input);
   if (const std::string* bytes = std::get_if<std::string>(&decoded))
     checkDecodesTo(mora::encodeBase64(*bytes), *bytes);
-  else if (std::get<mora::Base64Error>(decoded).offset > size)
-    __builtin_trap();
+  else if (std::get<mora::Base64Error>(decoded).offset > size) __builtin_trap();
   checkDecodesTo(mora::encodeBase64(input), input);
   return 0;
 }

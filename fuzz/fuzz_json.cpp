@@ -31,8 +31,7 @@ mora::ValueRef decodeOrFail(const std::string& text, const mora::ValueRef& nullV
   return v.value();
 }
 
-void checkRoundTrip(const mora::ValueRef& nullValue, const mora::ValueRef& decoded,
-                    bool indented) {
+void checkRoundTrip(const mora::ValueRef& nullValue, const mora::ValueRef& decoded, bool indented) {
   auto encoded = mora::jsonEncode(*decoded, indented);
   if (!encoded) return;
   const std::string& first = encoded.value();

@@ -46,14 +46,17 @@ struct Key {
 
 // Keys that move through the history, search it, or edit and undo what was recalled come up
 // four times as often: the editor's state is at its most tangled between them.
+// clang-format off
 constexpr std::string_view kFrequentKeys[] = {"Up", "Down", "C-p", "C-n", "M-<", "M->", "M-p",
                                               "M-n", "C-r", "C-s", "C-g", "x", "é", "M-r",
                                               "C-_", "C-x C-u"};
+// clang-format on
 constexpr unsigned kFrequentWeight = 4;
 
 // Every default binding of the editor's emacs keymap that acts on the line or the history, the
 // keys the shell binds itself, and a few printable characters (ASCII and a two-byte one) from
 // which no command name that touches files can be spelled.
+// clang-format off
 constexpr Key kKeys[] = {
     {"C-a", "\x01"}, {"C-b", "\x02"}, {"C-c", "\x03"}, {"C-d", "\x04"}, {"C-e", "\x05"},
     {"C-f", "\x06"}, {"C-g", "\x07"}, {"C-h", "\x08"}, {"Tab", "\x09"}, {"C-j", "\x0a"},
@@ -76,6 +79,7 @@ constexpr Key kKeys[] = {
     {"x", "x"}, {"1", "1"}, {"SPC", " "}, {"é", "\xc3\xa9"}, {"\"", "\""}, {"[", "["},
     {"]", "]"}, {",", ","}, {"(", "("}, {")", ")"}, {"|", "|"},
 };
+// clang-format on
 constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
 
 // Entries to recall, the last two one unfinished input, made of the same harmless characters.
@@ -208,8 +212,10 @@ class ShellOnPty {
     ::setenv("PATH", "/nonexistent", 1);
     // Reports go to files, and full stacks through readline, which has no frame pointers.
     const std::string log = "log_path=" + dir + "/sanitizer";
-    const std::string asan = "detect_leaks=1:detect_stack_use_after_return=0:"
-                             "fast_unwind_on_malloc=0:" + log;
+    const std::string asan =
+        "detect_leaks=1:detect_stack_use_after_return=0:"
+        "fast_unwind_on_malloc=0:" +
+        log;
     const std::string lsan = "print_suppressions=0:suppressions=" + dir + "/leaks.supp";
     ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
     ::setenv("UBSAN_OPTIONS", ("halt_on_error=1:print_stacktrace=1:" + log).c_str(), 1);
@@ -385,8 +391,9 @@ struct Options {
 };
 
 [[noreturn]] void usage() {
-  std::fprintf(stderr, "usage: fuzz_keystrokes SHELL [--seconds N] [--keys N] [--seed N] "
-                       "[--replay SEED [--minimize]]\n");
+  std::fprintf(stderr,
+               "usage: fuzz_keystrokes SHELL [--seconds N] [--keys N] [--seed N] "
+               "[--replay SEED [--minimize]]\n");
   std::exit(2);
 }
 

@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto compiled = mora::Regex::compile(pattern);
   if (!compiled) return 0;
   const mora::Regex& re = compiled.value();
-  re.forEachMatch(text, kMatchLimit, true, [&](const mora::MatchGroups& groups) {
-    re.expand(tmpl, text, groups);
-  });
+  re.forEachMatch(text, kMatchLimit, true,
+                  [&](const mora::MatchGroups& groups) { re.expand(tmpl, text, groups); });
   return 0;
 }

@@ -17,7 +17,8 @@ constexpr std::string_view kEnvPrefix = "env:";
 // What a value, and so a command call, may follow: a pipe, a statement's end, an opening
 // bracket or block, a list's comma, an assignment; and the keywords a pipeline follows.
 constexpr std::string_view kCommandStarters = "|;{([,=\n";
-constexpr std::string_view kPipelineKeywords[] = {"if", "elif", "while", "foreach", "return", "try"};
+constexpr std::string_view kPipelineKeywords[] = {"if",      "elif",   "while",
+                                                  "foreach", "return", "try"};
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;

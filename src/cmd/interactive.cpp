@@ -129,12 +129,12 @@ void runStartupFile(State& st, platform::LineEditor& editor) {
 
 // File names are left to the editor's own completion.
 platform::CompletionSource completionSource(Completer& completer) {
-  return [&completer](std::string_view line,
-                      size_t start) -> std::optional<std::vector<std::string>> {
-    const WordKind kind = classifyWord(line, start);
-    if (kind == WordKind::FileName) return std::nullopt;
-    return completer.candidates(kind, line.substr(start));
-  };
+  return
+      [&completer](std::string_view line, size_t start) -> std::optional<std::vector<std::string>> {
+        const WordKind kind = classifyWord(line, start);
+        if (kind == WordKind::FileName) return std::nullopt;
+        return completer.candidates(kind, line.substr(start));
+      };
 }
 
 }  // namespace

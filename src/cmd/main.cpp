@@ -86,5 +86,6 @@ int main(int argc, char** argv) {
       mora::parseCommandLine(mora::platform::commandLineArguments(argc, argv));
   mora::platform::noteInheritedSignals();
   mora::platform::restoreBrokenPipeSignal();
-  return mora::platform::runWithStack(mora::kInterpreterStack, [&] { return runShellChecked(line); });
+  return mora::platform::runWithStack(mora::kInterpreterStack,
+                                      [&] { return runShellChecked(line); });
 }

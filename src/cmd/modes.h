@@ -1,4 +1,5 @@
-// The shell's modes: a script file, a script text given on the command line, the whole of standard input, or the interactive loop.
+// The shell's modes: a script file, a script text given on the command line, the whole of standard
+// input, or the interactive loop.
 #pragma once
 
 #include <string>

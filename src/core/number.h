@@ -23,8 +23,8 @@ std::string formatNumber(double x);
 // ones a caller may write itself, as an integer, without the general routine.
 constexpr double kPlainIntegerLimit = 1e6;
 inline bool isPlainInteger(double x) {
-  return x > -kPlainIntegerLimit && x < kPlainIntegerLimit && x == static_cast<double>(
-      static_cast<int64_t>(x)) && !(x == 0 && std::signbit(x));
+  return x > -kPlainIntegerLimit && x < kPlainIntegerLimit &&
+         x == static_cast<double>(static_cast<int64_t>(x)) && !(x == 0 && std::signbit(x));
 }
 
 }  // namespace mora

@@ -44,7 +44,7 @@ CodePoint nonAsciiCodePointAt(std::string_view text, size_t i, IllFormed policy)
   cp.offset = i;
   cp.value = decodeUtf8At(text, i, cp.length);
   cp.text = policy == IllFormed::Replace && !cp.wellFormed() ? kReplacementUtf8
-                                                               : text.substr(i, cp.length);
+                                                             : text.substr(i, cp.length);
   return cp;
 }
 

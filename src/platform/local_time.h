@@ -8,13 +8,13 @@
 namespace mora::platform {
 
 struct LocalTime {
-  int64_t year;       // the full year, e.g. 2024
-  int month;          // 0 (January) to 11
-  int day;            // 1 to 31
+  int64_t year;  // the full year, e.g. 2024
+  int month;     // 0 (January) to 11
+  int day;       // 1 to 31
   int hour, minute, second;
-  int weekday;        // 0 (Sunday) to 6
-  int yearDay;        // 0 to 365
-  long offsetSeconds; // east of UTC
+  int weekday;           // 0 (Sunday) to 6
+  int yearDay;           // 0 to 365
+  long offsetSeconds;    // east of UTC
   std::string zoneName;  // "" when the host gives none
 };
 

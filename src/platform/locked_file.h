@@ -11,7 +11,7 @@
 namespace mora::platform {
 
 struct LockedFile {
-  UniqueFd fd;         // open for appending, or for reading only when readOnly says why
+  UniqueFd fd;          // open for appending, or for reading only when readOnly says why
   HostStatus readOnly;  // why the file cannot be written, when it cannot
 };
 

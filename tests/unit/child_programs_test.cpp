@@ -100,15 +100,15 @@ TEST(ChildPrograms, ReapingStartedProgramsLeavesWaitedStatusesAlone) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     auto st = NewState();
-    ExecResult result = st->Execute(fromUtf8(
-        "$bad = 0\n"
-        "foreach (Range 0 300); $i {\n"
-        "  $started = Start-Process sh -c \"exit 0\"\n"
-        "  sh -c \"exit 3\"\n"
-        "  if ($? != 3) { $bad = $bad + 1 }\n"
-        "  $out = (sh -c \"echo x; exit 4\")\n"
-        "  if ($? != 4) { $bad = $bad + 1 }\n"
-        "}\n"));
+    ExecResult result =
+        st->Execute(fromUtf8("$bad = 0\n"
+                             "foreach (Range 0 300); $i {\n"
+                             "  $started = Start-Process sh -c \"exit 0\"\n"
+                             "  sh -c \"exit 3\"\n"
+                             "  if ($? != 3) { $bad = $bad + 1 }\n"
+                             "  $out = (sh -c \"echo x; exit 4\")\n"
+                             "  if ($? != 4) { $bad = $bad + 1 }\n"
+                             "}\n"));
     const bool statusesKept = !result.error && st->Get("bad")->ToString() == "0";
     ::_exit(statusesKept ? 0 : 1);
   }

@@ -114,7 +114,8 @@ TEST(CommandsDoc, NamesEveryCommandWithItsAliasesMinimumAndExample) {
 TEST(CommandsDoc, EmbeddedReferenceIsTheDocument) {
   std::ifstream in(kReferencePath, std::ios::binary);
   ASSERT_TRUE(in) << "cannot read " << kReferencePath;
-  const std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string document((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   EXPECT_TRUE(commandsReferenceText() == document)
       << "embedded " << commandsReferenceText().size() << " bytes, document " << document.size();
 }

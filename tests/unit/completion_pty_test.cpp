@@ -57,7 +57,7 @@ TEST_F(Completion, CommandNamesOfEveryKindCompleteWithABlank) {
   run(*shell, "def zzuser-definition { \"definition ran\" }");
   run(*shell, "alias zzrun-time-alias Get-Length");
   run(*shell, "Set-Env PATH \"" + bin.path() + ":/usr/bin:/bin\"");
-  complete(*shell, "Get-Len\t[1, 2, 3]", "3");               // a built-in command's name
+  complete(*shell, "Get-Len\t[1, 2, 3]", "3");  // a built-in command's name
   complete(*shell, "zzuser-def\t", "definition ran");
   complete(*shell, "zzrun-time\t[1]", "1");
   complete(*shell, "zzprogram-on\t", "program ran");

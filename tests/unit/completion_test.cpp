@@ -21,26 +21,16 @@ TEST(CompletionWord, KindFollowsThePlaceInTheLine) {
     size_t start;
     WordKind kind;
   } cases[] = {
-      {"Get-Lo", 0, WordKind::Command},
-      {"  Get-Lo", 2, WordKind::Command},
-      {"ls | So", 5, WordKind::Command},
-      {"echo 1; ec", 8, WordKind::Command},
-      {"foreach $l { ec", 13, WordKind::Command},
-      {"echo (Get-Le", 6, WordKind::Command},
-      {"[Get-Le", 1, WordKind::Command},
-      {"$x = Get-Le", 5, WordKind::Command},
-      {"[1, Get-Le", 4, WordKind::Command},
-      {"$t = try Get-Le", 9, WordKind::Command},
-      {"return Get-Le", 7, WordKind::Command},
-      {"if Is-L", 3, WordKind::Command},
-      {"} elif Is-L", 7, WordKind::Command},
-      {"while Is-L", 6, WordKind::Command},
-      {"foreach Ran", 8, WordKind::Command},
-      {"echo retry", 5, WordKind::FileName},
-      {"echo na", 5, WordKind::FileName},
-      {"./scr", 0, WordKind::FileName},
-      {"echo $na", 5, WordKind::Variable},
-      {"$env:PA", 0, WordKind::Variable},
+      {"Get-Lo", 0, WordKind::Command},           {"  Get-Lo", 2, WordKind::Command},
+      {"ls | So", 5, WordKind::Command},          {"echo 1; ec", 8, WordKind::Command},
+      {"foreach $l { ec", 13, WordKind::Command}, {"echo (Get-Le", 6, WordKind::Command},
+      {"[Get-Le", 1, WordKind::Command},          {"$x = Get-Le", 5, WordKind::Command},
+      {"[1, Get-Le", 4, WordKind::Command},       {"$t = try Get-Le", 9, WordKind::Command},
+      {"return Get-Le", 7, WordKind::Command},    {"if Is-L", 3, WordKind::Command},
+      {"} elif Is-L", 7, WordKind::Command},      {"while Is-L", 6, WordKind::Command},
+      {"foreach Ran", 8, WordKind::Command},      {"echo retry", 5, WordKind::FileName},
+      {"echo na", 5, WordKind::FileName},         {"./scr", 0, WordKind::FileName},
+      {"echo $na", 5, WordKind::Variable},        {"$env:PA", 0, WordKind::Variable},
   };
   for (const Case& c : cases) EXPECT_EQ(classifyWord(c.line, c.start), c.kind) << c.line;
 }
@@ -126,7 +116,7 @@ TEST_F(SearchPath, ScannedAgainOnlyWhenThePathOrADirectoryChanges) {
   makeFile("tool-b", 0755);
   setStamp(before);
   EXPECT_EQ(programs.on(bin.path()), Names{"tool-a"});  // kept: nothing seems to have changed
-  const std::string otherText = bin.path() + "/";  // the same directory, as another PATH
+  const std::string otherText = bin.path() + "/";       // the same directory, as another PATH
   EXPECT_EQ(programs.on(otherText), (Names{"tool-a", "tool-b"}));
   makeFile("tool-c", 0755);
   setStamp({before.tv_sec + 5, 0});

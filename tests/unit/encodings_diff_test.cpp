@@ -56,7 +56,8 @@ bool toolAnswers(const std::string& name, const std::string& versionMarker) {
 std::vector<std::string> splitOn(const std::string& text, const std::string& separator) {
   std::vector<std::string> parts;
   size_t start = 0;
-  for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + separator.size()) {
+  for (size_t at; (at = text.find(separator, start)) != std::string::npos;
+       start = at + separator.size()) {
     parts.push_back(text.substr(start, at - start));
   }
   parts.push_back(text.substr(start));
@@ -72,8 +73,8 @@ const char kRecordEnd[] = "@@END@@";
 // treats a few flag combinations on composite conversions its own way).
 std::vector<std::string> sharedConversions() {
   std::vector<std::string> conversions;
-  for (const char* number : {"d", "e", "H", "k", "I", "l", "j", "m", "M", "S", "s", "u", "w",
-                             "U", "W", "V", "y", "Y", "C", "G", "g"}) {
+  for (const char* number : {"d", "e", "H", "k", "I", "l", "j", "m", "M", "S", "s",
+                             "u", "w", "U", "W", "V", "y", "Y", "C", "G", "g"}) {
     for (const char* flags : {"", "-", "_", "0", "^", "5", "_5", "-5", "05", "1"}) {
       conversions.push_back(std::string("%") + flags + number);
     }
@@ -89,7 +90,8 @@ std::vector<std::string> sharedConversions() {
     }
   }
   for (const char* composite : {"c", "D", "F", "r", "R", "T", "x", "X"}) {
-    for (const char* flags : {"", "^", "#"}) conversions.push_back(std::string("%") + flags + composite);
+    for (const char* flags : {"", "^", "#"})
+      conversions.push_back(std::string("%") + flags + composite);
   }
   for (const char* other : {"%P", "%n", "%t", "%%", "%1024d", "%30s", "plain text", "%Q", "%"}) {
     conversions.push_back(other);
@@ -111,12 +113,14 @@ time_t utcInstant(int year, int month, int day, int hour, int minute, int second
 // Around the zones' clock changes, the turns of the years (where ISO weeks change years), the
 // leap days, far past instants under local mean time, and a spread of random instants.
 std::vector<int64_t> sampleInstants() {
+  // clang-format off
   std::vector<int64_t> instants = {0, -1, 1, 951782400, 2147483647, -2147483648LL,
                                    -3000000000LL, -2500000000LL, 4102444800LL, 1700000000};
+  // clang-format on
   const std::vector<time_t> changes = {
-      utcInstant(2021, 3, 14, 7, 0, 0),  utcInstant(2021, 11, 7, 6, 0, 0),   // New York
-      utcInstant(2021, 3, 28, 1, 0, 0),  utcInstant(2021, 10, 31, 1, 0, 0),  // Berlin
-      utcInstant(1942, 9, 1, 0, 0, 0),   utcInstant(1945, 10, 15, 0, 0, 0),  // Kolkata
+      utcInstant(2021, 3, 14, 7, 0, 0), utcInstant(2021, 11, 7, 6, 0, 0),   // New York
+      utcInstant(2021, 3, 28, 1, 0, 0), utcInstant(2021, 10, 31, 1, 0, 0),  // Berlin
+      utcInstant(1942, 9, 1, 0, 0, 0),  utcInstant(1945, 10, 15, 0, 0, 0),  // Kolkata
   };
   for (time_t change : changes) {
     for (int64_t delta : {-3601, -1, 0, 1, 3600}) instants.push_back(change + delta);
@@ -173,13 +177,15 @@ TEST_P(FormatTimeVersusDate, EverySharedConversionAgrees) {
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t f = 0; f < conversions.size(); ++f) {
       if (instants[i] < kYear1000 && isLocaleComposite(conversions[f])) continue;
-      EXPECT_EQ(actual[f], expected[f]) << conversions[f] << " at " << instants[i] << " in " << GetParam();
+      EXPECT_EQ(actual[f], expected[f])
+          << conversions[f] << " at " << instants[i] << " in " << GetParam();
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, FormatTimeVersusDate,
-                         ::testing::Values("UTC", "America/New_York", "Asia/Kolkata", "Europe/Berlin"));
+                         ::testing::Values("UTC", "America/New_York", "Asia/Kolkata",
+                                           "Europe/Berlin"));
 
 // ---- Base64 against coreutils base64 ----
 

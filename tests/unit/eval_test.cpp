@@ -38,8 +38,7 @@ TEST(Evaluator, LongOperatorChainsTakeNoStackPerOperator) {
 TEST(Evaluator, OperatorChainsKeepTheirOrderAndFailures) {
   auto st = NewState();
   ASSERT_FALSE(st->Execute(U"def t $x { $log = $log ~ $x; return 1 }; $log = \"\"").error);
-  EXPECT_EQ(resultOf(*st, "(t a) + (t b) * (t c) - (t d) + ((t e) + (t f) + (t g)) ~ (t h)"),
-            "41");
+  EXPECT_EQ(resultOf(*st, "(t a) + (t b) * (t c) - (t d) + ((t e) + (t f) + (t g)) ~ (t h)"), "41");
   EXPECT_EQ(resultOf(*st, "$log"), "abcdefgh");
   EXPECT_EQ(resultOf(*st, "1 + 2 + (pop []) + 3"), "error: List-Pop: list is empty");
   EXPECT_EQ(resultOf(*st, "def f { return (1 + 2 + (pop []) + 3) }; f"),

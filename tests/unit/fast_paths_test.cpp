@@ -17,9 +17,10 @@ namespace {
 
 // Texts where numbers and texts have their edges: signed zeros, NaN, infinities, the empty
 // text, letter case, and texts that read as numbers only in some forms.
-const char* const kTexts[] = {"-0", "0", "+0", "NaN", "Inf", "-Inf", "", "abc", "ABC", "Abc",
-                              "b", "B", "1", "-2.5", "10", "9", "1e308", "0x1p4", "1_000",
-                              "stra\u00dfe", "STRASSE", "\u00e9", "\u00c9", " ", "-1e-400"};
+const char* const kTexts[] = {
+    "-0",    "0",           "+0",      "NaN",    "Inf",    "-Inf", "",       "abc",   "ABC",
+    "Abc",   "b",           "B",       "1",      "-2.5",   "10",   "9",      "1e308", "0x1p4",
+    "1_000", "stra\u00dfe", "STRASSE", "\u00e9", "\u00c9", " ",    "-1e-400"};
 
 class FastPathsTest : public ::testing::Test {
  protected:
@@ -124,10 +125,12 @@ TEST_F(FastPathsTest, SortWithTheBuiltInCompareGivesWhatADefinitionGives) {
 // Whole-number remainders are taken without fmod and large whole results write their text
 // when first read: both must give the general routines' texts, signed zeros included.
 TEST_F(FastPathsTest, WholeNumberResultsAreWhatTheGeneralRoutinesGive) {
+  // clang-format off
   const double numbers[] = {0,           -0.0,        1,          -1,           7,
                             -7,          16807,       2147483647, -2147483647,  999999,
                             1000000,     -1000000,    123456789,  1e14 + 1,     -1e14 - 3,
                             9007199254740991.0, -9007199254740991.0, 4.5, -0.5};
+  // clang-format on
   for (double a : numbers) {
     for (double b : numbers) {
       const std::string operands = formatNumber(a) + " " + formatNumber(b);

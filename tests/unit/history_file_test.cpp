@@ -172,10 +172,10 @@ TEST(HistorySearch, FindsEntriesRegardlessOfLetterCase) {
     size_t offset;
   };
   const Case cases[] = {
-      {"ADD", 3, -1, 3, 0},         // newest first going back
-      {"ADD", 2, -1, 2, 13},        // the next older one, past wider characters
-      {"ärger", 3, -1, 2, 0},       // non-ASCII case folding
-      {"SORT", 0, 1, 1, 5},         // forward from the oldest
+      {"ADD", 3, -1, 3, 0},    // newest first going back
+      {"ADD", 2, -1, 2, 13},   // the next older one, past wider characters
+      {"ärger", 3, -1, 2, 0},  // non-ASCII case folding
+      {"SORT", 0, 1, 1, 5},    // forward from the oldest
       {"add 1", 3, -1, 0, 0},
       {"nothing", 3, -1, std::nullopt, 0},
       {"add", 4, -1, std::nullopt, 0},  // start outside the entries finds nothing

@@ -326,8 +326,8 @@ TEST_F(UnusableHistory, ADirectoryAFifoALinkToNothingOrAMissingHomeDirectory) {
       {"directory", home.path(), "open " + path + ": Is a directory"},
       {"fifo", home.path(), "open " + path + ": not a regular file"},
       {"dangling link", home.path(), "open " + path + ": No such file or directory"},
-      {"missing home", home / "gone", "open " + home.path() + "/gone/.mora_hist" +
-                                          ": No such file or directory"},
+      {"missing home", home / "gone",
+       "open " + home.path() + "/gone/.mora_hist" + ": No such file or directory"},
   };
   ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
   for (const Case& c : cases) {

@@ -19,7 +19,8 @@ ValueRef map(std::vector<std::pair<std::string, ValueRef>> members) {
   return m;
 }
 
-ValueRef table(const std::vector<std::string>& names, const std::vector<std::vector<std::string>>& rows) {
+ValueRef table(const std::vector<std::string>& names,
+               const std::vector<std::vector<std::string>>& rows) {
   TableRef t = Table::Create(static_cast<int64_t>(rows.size()), names, str(""));
   for (size_t r = 0; r < rows.size(); ++r) {
     for (size_t c = 0; c < names.size(); ++c) t->SetCell(c, r, str(rows[r][c]));
@@ -81,7 +82,10 @@ TEST(JsonEncode, StringsAreEscapedHtmlSafeWithInvalidBytesReplaced) {
       {"\x7f/'", "\"\x7f/'\""},
       {"\xc3\xa9\xe2\x82\xac", "\"\xc3\xa9\xe2\x82\xac\""},
       {"\xe2\x80\xa8\xe2\x80\xa9", R"("\u2028\u2029")"},
-      {"a\xff" "b", "\"a\xef\xbf\xbd" "b\""},
+      {"a\xff"
+       "b",
+       "\"a\xef\xbf\xbd"
+       "b\""},
       {"\xc3", "\"\xef\xbf\xbd\""},
       {"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
   };
@@ -117,7 +121,8 @@ TEST(JsonEncode, NonFiniteNumbersFailTheWholeEncoding) {
   for (const auto& [text, shown] : cases) {
     EXPECT_EQ(encode(str(text)), "error: json: unsupported value: " + shown) << text;
     EXPECT_EQ(encode(list({str("1"), map({{"k", str(text)}})})),
-              "error: json: unsupported value: " + shown) << text;
+              "error: json: unsupported value: " + shown)
+        << text;
   }
 }
 
@@ -169,7 +174,9 @@ TEST(JsonDecode, ValuesMapToStringsListsAndMaps) {
       {R"("\"\\\/\b\f\n\r\t")", R"("\"\\/\b\f\n\r\t")"},
       {R"("\ud800")", "\"\xef\xbf\xbd\""},
       {R"("\udc00\ud800x")", "\"\xef\xbf\xbd\xef\xbf\xbdx\""},
-      {R"("\ud800\u0041")", "\"\xef\xbf\xbd" "A\""},
+      {R"("\ud800\u0041")",
+       "\"\xef\xbf\xbd"
+       "A\""},
       {R"("\ud800\ud800\udc00")", "\"\xef\xbf\xbd\xf0\x90\x80\x80\""},
       {"\"a\xff\xc3\"", "\"a\xef\xbf\xbd\xef\xbf\xbd\""},
       {"\"\x7f\"", "\"\x7f\""},

@@ -133,8 +133,8 @@ TEST(Lexer, LiteralCharacters) {
   }
   const char32_t literal[] = {U'\u00e9', U'\u0663', U'\u00ab', U'\u20ac', 0xFFFD, 0x1F600};
   for (char32_t c : literal) EXPECT_TRUE(IsLiteral(c)) << static_cast<uint32_t>(c);
-  const char32_t notLiteral[] = {U' ', U'\t', U'\n', 0, 0x7f, 0xa0, 0xb2, 0xbd, 0x301, 0x200b,
-                                 0x3000, 0xD800, 0x110000};
+  const char32_t notLiteral[] = {U' ', U'\t', U'\n',  0,      0x7f,   0xa0,    0xb2,
+                                 0xbd, 0x301, 0x200b, 0x3000, 0xD800, 0x110000};
   for (char32_t c : notLiteral) EXPECT_FALSE(IsLiteral(c)) << static_cast<uint32_t>(c);
 }
 

@@ -119,8 +119,8 @@ std::vector<double> sampleDoubles() {
   }
   for (int i = 0; i < 20000; ++i) {
     // Short decimals, the numbers scripts mostly hold.
-    std::string text = std::to_string(rng() % 100000000) + "e" +
-                       std::to_string(static_cast<int>(rng() % 60) - 35);
+    std::string text =
+        std::to_string(rng() % 100000000) + "e" + std::to_string(static_cast<int>(rng() % 60) - 35);
     out.push_back(*parseNumber(text));
   }
   for (double x : {0.0, -0.0, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308})
@@ -140,10 +140,11 @@ std::vector<std::string> pythonReprs(const std::vector<double>& values) {
       bits << line;
     }
     std::ofstream script(dir / "repr.py");
-    script << "import struct, sys\n"
-              "with open(sys.argv[1]) as f, open(sys.argv[2], 'w') as out:\n"
-              "    for line in f:\n"
-              "        out.write(repr(struct.unpack('>d', bytes.fromhex(line.strip()))[0]) + '\\n')\n";
+    script
+        << "import struct, sys\n"
+           "with open(sys.argv[1]) as f, open(sys.argv[2], 'w') as out:\n"
+           "    for line in f:\n"
+           "        out.write(repr(struct.unpack('>d', bytes.fromhex(line.strip()))[0]) + '\\n')\n";
   }
   std::string command = std::string(kPython) + " " + (dir / "repr.py").string() + " " +
                         (dir / "bits").string() + " " + (dir / "reprs").string();

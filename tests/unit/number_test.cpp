@@ -18,6 +18,7 @@ TEST(ParseNumber, AcceptsEveryFormWithItsValue) {
     double value;
   };
   const double inf = std::numeric_limits<double>::infinity();
+  // clang-format off
   const Case cases[] = {
       {"1", 1},         {"-0.5", -0.5},     {"+2", 2},        {".5", 0.5},
       {"5.", 5},        {"007", 7},         {"1e3", 1000},    {"1E+3", 1000},
@@ -34,6 +35,7 @@ TEST(ParseNumber, AcceptsEveryFormWithItsValue) {
       {"-1.25e+22", -1.25e+22},                   {"9.999999999999999e+22", 9.999999999999999e+22},
       {"0.1e-21", 0.1e-21},                       {"7e-23", 7e-23},
   };
+  // clang-format on
   for (const Case& c : cases) {
     auto got = parseNumber(c.text);
     ASSERT_TRUE(got.has_value()) << c.text;
@@ -52,11 +54,13 @@ TEST(ParseNumber, NanIsANumberOnlyWithoutSign) {
 }
 
 TEST(ParseNumber, RejectsMalformedText) {
+  // clang-format off
   for (const char* text :
        {"", " 1", "1 ", "12abc", "_1", "1_", "1__0", "1_.5", "1._5", "1_e5", "1e_5", "1e5_",
         "0x10", "0x", "0xp1", "0x1p", "0x1.8", "1e", "1e+", ".", "-", "+", "1.2.3", "..5",
         "0_x1p0", "0x__1p0", "1e400", "-1e400", "1.7976931348623159e308", "0x1p1024",
         "0x1.fffffffffffff8p1023", "infin", "nana", "0b101", "1e1.5", "--1", "+-1", "١"}) {
+    // clang-format on
     EXPECT_FALSE(parseNumber(text).has_value()) << text;
   }
 }

@@ -193,27 +193,13 @@ TEST(Parser, SyntaxErrorsWithPositions) {
 
 TEST(Parser, IncompleteInput) {
   const std::pair<std::string, bool> cases[] = {
-      {"", false},
-      {"\n", false},
-      {"# note", false},
-      {"ls", false},
-      {"ls |", true},
-      {"ls |\n", true},
-      {"if $x {", true},
-      {"if $x {\n a\n", true},
-      {"def f {\n if 1 { a }\n", true},
-      {"a;", true},
-      {"echo 1,", true},
-      {"(", true},
-      {"[1,\n", true},
-      {"(a b", true},
-      {"[1 2]", true},
-      {"ls | 5", false},
-      {"2 ^ 3 ^ 2", false},
-      {"if $x\n{", true},
-      {"if $x\n{ }", false},
-      {"\"abc", false},
-      {"`abc\n", false},
+      {"", false},           {"\n", false},           {"# note", false},
+      {"ls", false},         {"ls |", true},          {"ls |\n", true},
+      {"if $x {", true},     {"if $x {\n a\n", true}, {"def f {\n if 1 { a }\n", true},
+      {"a;", true},          {"echo 1,", true},       {"(", true},
+      {"[1,\n", true},       {"(a b", true},          {"[1 2]", true},
+      {"ls | 5", false},     {"2 ^ 3 ^ 2", false},    {"if $x\n{", true},
+      {"if $x\n{ }", false}, {"\"abc", false},        {"`abc\n", false},
   };
   for (const auto& [in, incomplete] : cases) {
     EXPECT_EQ(IsIncomplete(fromUtf8(in)), incomplete) << in;

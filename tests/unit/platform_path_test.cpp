@@ -50,11 +50,8 @@ TEST(PlatformPath, JoinSplitAndBaseName) {
     const char* dir;
     const char* file;
   } splits[] = {
-      {"file.txt", "", "file.txt"},
-      {"a/b/c", "a/b/", "c"},
-      {"/abs", "/", "abs"},
-      {"dir/", "dir/", ""},
-      {"", "", ""},
+      {"file.txt", "", "file.txt"}, {"a/b/c", "a/b/", "c"}, {"/abs", "/", "abs"},
+      {"dir/", "dir/", ""},         {"", "", ""},
   };
   for (const auto& s : splits) {
     PathParts parts = splitPath(s.in);

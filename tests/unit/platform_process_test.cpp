@@ -142,10 +142,10 @@ TEST(PlatformProcess, UnsearchableEntryIsPassedOver) {
   if (pid == 0) {
     const bool dropped = ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0);
     PathScope path(dir / "locked:/usr/bin:/bin");
-    const bool ok = dropped &&
-                    startErrorText("nosuch-mora-program") ==
-                        "nosuch-mora-program: program not found in PATH" &&
-                    startErrorText("true") == "started: ";
+    const bool ok =
+        dropped &&
+        startErrorText("nosuch-mora-program") == "nosuch-mora-program: program not found in PATH" &&
+        startErrorText("true") == "started: ";
     ::_exit(ok ? 0 : 1);
   }
   int raw = 0;

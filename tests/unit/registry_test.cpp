@@ -38,11 +38,13 @@ TEST(Registry, ResolvesAliasesAndCapitalisedNamesOnly) {
   struct Case {
     const char* name;
     const char* full;  // nullptr: not a built-in
+    // clang-format off
   } cases[] = {
       {"ls", "List-Directory"}, {"has?", "Has-Element?"}, {"where", "Filter"},
       {"Sort", "Sort"},         {"sort", "Sort"},         {"add", "Add"},
       {"list-directory", nullptr}, {"Nosuch", nullptr},   {"A", nullptr},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const Builtin* b = findBuiltin(c.name);
     if (c.full) {

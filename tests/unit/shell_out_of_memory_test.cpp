@@ -24,7 +24,8 @@ struct LimitedRun {
 
 // Runs the shell with at most `limit` bytes of address space, standard input from `input`
 // and `args` as its arguments.
-LimitedRun runLimited(rlim_t limit, const std::string& input, const std::vector<std::string>& args) {
+LimitedRun runLimited(rlim_t limit, const std::string& input,
+                      const std::vector<std::string>& args) {
   int out[2];
   EXPECT_EQ(::pipe(out), 0);
   const pid_t pid = ::fork();

@@ -53,15 +53,16 @@ TEST_F(TableCommandsTest, MergeMatchesColumnsByPosition) {
   const Table& t = merged->table();
   EXPECT_EQ(t.Head, (std::vector<std::string>{"x", "y"}));
   EXPECT_EQ(t.H, 5);
-  EXPECT_EQ(cellTexts(t), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "10", ""}));
+  EXPECT_EQ(cellTexts(t),
+            (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "10", ""}));
   EXPECT_EQ(merged->formatter(), "");
   EXPECT_EQ(xy->table().H, 1);
 }
 
 TEST_F(TableCommandsTest, NewTablesKeepTheFileListFormatter) {
   const std::vector<std::string> columns = {"name", "size", "modtime", "mode", "isdir"};
-  st->Set("files", tableOf(columns, {{"a", "1", "0", "420", ""}, {"b", "2", "0", "420", ""}},
-                           "fileList"));
+  st->Set("files",
+          tableOf(columns, {{"a", "1", "0", "420", ""}, {"b", "2", "0", "420", ""}}, "fileList"));
   st->Set("more", tableOf(columns, {{"c", "3", "0", "420", ""}}, "fileList"));
   struct Case {
     const char* source;

@@ -41,8 +41,8 @@ TEST(Table, CreateLowersNamesAndSharesTheFill) {
   TableRef t = Table::Create(2, {"Name", "SIZE", "\xc3\x89t\xc3\xa9", "bad\xff"}, fill);
   EXPECT_EQ(t->W, 4);
   EXPECT_EQ(t->H, 2);
-  EXPECT_EQ(t->Head, (std::vector<std::string>{"name", "size", "\xc3\xa9t\xc3\xa9",
-                                               "bad\xef\xbf\xbd"}));
+  EXPECT_EQ(t->Head,
+            (std::vector<std::string>{"name", "size", "\xc3\xa9t\xc3\xa9", "bad\xef\xbf\xbd"}));
   ASSERT_EQ(t->Data.size(), 8u);
   for (const auto& cell : t->Data) EXPECT_EQ(cell.get(), fill.get());
 }
@@ -117,9 +117,7 @@ TEST(Table, AppendMatchesColumnsByPosition) {
 
 TEST(TableRender, DrawsTheTwoRowExampleExactly) {
   TableRef t = tableOf({"name", "size"}, {{"a.txt", "12"}, {"b", "7"}});
-  EXPECT_EQ(t->Render(), spaces(16) + "\n" +
-                             " #   NAME    SIZE \n" +
-                             spaces(18) + "\n" +
+  EXPECT_EQ(t->Render(), spaces(16) + "\n" + " #   NAME    SIZE \n" + spaces(18) + "\n" +
                              " 0   a.txt   12   \n"
                              " 1   b       7    \n" +
                              spaces(16));
@@ -159,7 +157,9 @@ TEST(TableRender, PreparesTabsLineBreaksAndCarriageReturns) {
   } cases[] = {
       {"a\tb", {" 0   a    b   x "}},
       {"abc\rX", {" 0   Xbc   x "}},
-      {"abc\r\xc3\xa9\r", {" 0   \xc3\xa9" "bc   x "}},
+      {"abc\r\xc3\xa9\r",
+       {" 0   \xc3\xa9"
+        "bc   x "}},
       {"x\ny", {" 0   x   x ", "     y     "}},
       {"ab\r\ncd", {" 0   ab   x ", "     cd     "}},
       {"a\n", {" 0   a   x ", "           "}},

@@ -20,9 +20,9 @@ TEST(Utf8, DecodesValidAndReplacesInvalidBytesOneByOne) {
       {"\xe2\x82\xac", U"\u20ac"},
       {"\xf0\x9f\x98\x80", U"\U0001F600"},
       {"\xff", U"\uFFFD"},
-      {"a\xc3", U"a\uFFFD"},                          // truncated sequence
-      {"\xc0\xaf", U"\uFFFD\uFFFD"},                  // overlong form
-      {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},        // surrogate
+      {"a\xc3", U"a\uFFFD"},                              // truncated sequence
+      {"\xc0\xaf", U"\uFFFD\uFFFD"},                      // overlong form
+      {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},            // surrogate
       {"\xf4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
       {std::string("a\0b", 3), std::u32string(U"a\0b", 3)},
   };
@@ -55,8 +55,10 @@ TEST(Utf8, WalksCodePointsUnderEitherPolicy) {
       {"a\xc3\xa9", "61@0+1:61 E9@1+2:C3A9", "61@0+1:61 E9@1+2:C3A9"},
       {"\xef\xbf\xbd", "FFFD@0+3:EFBFBD", "FFFD@0+3:EFBFBD"},  // a real U+FFFD is well-formed
       {"\xf4\x8f\xbf\xbf", "10FFFF@0+4:F48FBFBF", "10FFFF@0+4:F48FBFBF"},
-      {"\x80" "a", "FFFD@0+1:80! 61@1+1:61", "FFFD@0+1:EFBFBD! 61@1+1:61"},  // lone continuation
-      {"\xe2\x82", "FFFD@0+1:E2! FFFD@1+1:82!",  // truncated sequence
+      {"\x80"
+       "a",
+       "FFFD@0+1:80! 61@1+1:61", "FFFD@0+1:EFBFBD! 61@1+1:61"},  // lone continuation
+      {"\xe2\x82", "FFFD@0+1:E2! FFFD@1+1:82!",                  // truncated sequence
        "FFFD@0+1:EFBFBD! FFFD@1+1:EFBFBD!"},
       {"\xe2\x82z", "FFFD@0+1:E2! FFFD@1+1:82! 7A@2+1:7A",  // cut short by another byte
        "FFFD@0+1:EFBFBD! FFFD@1+1:EFBFBD! 7A@2+1:7A"},
@@ -80,15 +82,18 @@ TEST(Utf8, WalksCodePointsUnderEitherPolicy) {
 TEST(Utf8, EncodesAndCounts) {
   EXPECT_EQ(toUtf8(U"a\u00e9\U0001F600"), "a\xc3\xa9\xf0\x9f\x98\x80");
   EXPECT_EQ(countCodePoints("a\xc3\xa9\xff"), 3u);
-  EXPECT_EQ(sanitizeUtf8("a\xff" "b"), "a\xef\xbf\xbd" "b");
+  EXPECT_EQ(sanitizeUtf8("a\xff"
+                         "b"),
+            "a\xef\xbf\xbd"
+            "b");
 }
 
 // Counting skips runs of ASCII bytes by whole words: texts that mix them with every kind of
 // sequence, valid or not, at every offset, count what decoding them gives.
 TEST(Utf8, CountsWhatDecodingGives) {
-  const std::string pieces[] = {"a", "bcdefgh", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80",
-                                "\xff", "\xc3", "\xc0\xaf", "\xed\xa0\x80", std::string(1, '\0'),
-                                "0123456789abcdef"};
+  const std::string pieces[] = {
+      "a",    "bcdefgh",  "\xc3\xa9",     "\xe2\x82\xac",       "\xf0\x9f\x98\x80", "\xff",
+      "\xc3", "\xc0\xaf", "\xed\xa0\x80", std::string(1, '\0'), "0123456789abcdef"};
   std::mt19937 rng(5);
   for (int round = 0; round < 2000; ++round) {
     std::string text;

@@ -72,9 +72,11 @@ TEST(Value, KindsAndPayloads) {
 // NUL bytes included, and read as numbers alike.
 TEST(Value, TextsOfEveryLengthKeepTheirBytes) {
   const std::string nul("a\0b", 3);
+  // clang-format off
   const std::vector<std::string> texts = {
       "", "7", nul, std::string(16, 'x'), std::string(17, 'y'), std::string(15, '\0') + "z",
       "0.30000000000000004", "1234567890123456", std::string(100000, 'q')};
+  // clang-format on
   for (const std::string& t : texts) {
     for (const ValueRef& v : {Value::newString(t), Value::newString(std::string_view(t)),
                               Value::newString(std::string(t))}) {
@@ -94,9 +96,10 @@ TEST(Value, NewNumberWritesTheNumberText) {
     double value;
     const char* text;
   };
-  const Case cases[] = {{1e6, "1e+06"},   {1e5, "100000"},   {0.00001, "1e-05"},
-                        {-0.5, "-0.5"},   {1e21, "1e+21"},   {9007199254740992.0, "9.007199254740992e+15"},
-                        {-0.0, "-0"},     {std::nan(""), "NaN"}};
+  const Case cases[] = {{1e6, "1e+06"},     {1e5, "100000"},
+                        {0.00001, "1e-05"}, {-0.5, "-0.5"},
+                        {1e21, "1e+21"},    {9007199254740992.0, "9.007199254740992e+15"},
+                        {-0.0, "-0"},       {std::nan(""), "NaN"}};
   for (const Case& c : cases) {
     ValueRef v = NewNumber(c.value);
     EXPECT_EQ(v->text(), c.text);
@@ -108,8 +111,8 @@ TEST(Value, NewNumberWritesTheNumberText) {
 }
 
 TEST(Value, IsNumericFollowsTheNumberSyntax) {
-  for (const char* text : {"1e3", "-0.5", ".5", "5.", "007", "0x1p4", "1_000", "Inf", "-infinity",
-                           "NaN", "1e-400"}) {
+  for (const char* text :
+       {"1e3", "-0.5", ".5", "5.", "007", "0x1p4", "1_000", "Inf", "-infinity", "NaN", "1e-400"}) {
     EXPECT_TRUE(str(text)->IsNumeric()) << text;
   }
   for (const char* text : {"", " 1", "1e400", "0x10", "+nan", "12abc", "_1", "1_", "1__0"}) {

@@ -9,12 +9,14 @@
 namespace mora::platform::win32 {
 
 inline std::vector<std::string> trickyArguments() {
+  // clang-format off
   return {
       "", " ", "\t", "a b", "a\tb", "\"", "\"\"", "a\"b", "\"a b\"", "\\", "\\\\", "a\\",
       "a\\\\", "a\\\"b", "a\\\\\"b", "\\\"", "a b\\", "a b\\\\", "\\\\server\\share\\",
       "C:\\Program Files\\x\\", "x\ny", "\v", "a\"\"b", "\\\"\"\\", "^&|<>%!", "é ü 😀", "' '",
       "--opt=\"v w\"", "end with space ",
   };
+  // clang-format on
 }
 
 // `count` lists of up to four arguments of up to eight characters among blanks, tabs,

@@ -34,6 +34,7 @@ void expectLikeTheCLibrary(int64_t seconds, long offset) {
 }
 
 TEST(Win32Calendar, EdgesOfDaysYearsAndCenturies) {
+  // clang-format off
   const std::vector<int64_t> instants = {
       0, -1, 1, 86399, 86400, -86400, -86401,
       951782400,     // 2000-02-29, a leap day of a year divisible by 400
@@ -47,6 +48,7 @@ TEST(Win32Calendar, EdgesOfDaysYearsAndCenturies) {
       910670428800,  // 30827-12-31, the last day the Windows calls know
       253402300799,  // 9999-12-31 23:59:59
   };
+  // clang-format on
   for (int64_t t : instants) {
     for (long offset : {0L, 3600L, -18000L, 19800L, 50400L, -43200L}) {
       expectLikeTheCLibrary(t, offset);

@@ -113,8 +113,8 @@ TEST(Win32FileLayer, ReadOnlyDirectoryLosesTheWriteBits) {
 void setModified(const std::string& path, int64_t unixTicks) {
   const uint64_t ticks = static_cast<uint64_t>(unixTicks + 116'444'736'000'000'000);
   const FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-  HANDLE file = ::CreateFileW(toWide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = ::CreateFileW(toWide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(::SetFileTime(file, nullptr, nullptr, &time));
   ::CloseHandle(file);
@@ -217,18 +217,18 @@ bool makeJunction(const std::string& path, const std::string& target) {
   };
   const uint32_t tag = IO_REPARSE_TAG_MOUNT_POINT;
   std::memcpy(data.data(), &tag, 4);
-  put16(4, 8 + names);                                      // data length
-  put16(8, 0);                                              // substitute name offset
-  put16(10, substitute.size() * sizeof(wchar_t));           // and length
-  put16(12, (substitute.size() + 1) * sizeof(wchar_t));     // print name offset
-  put16(14, print.size() * sizeof(wchar_t));                // and length
+  put16(4, 8 + names);                                   // data length
+  put16(8, 0);                                           // substitute name offset
+  put16(10, substitute.size() * sizeof(wchar_t));        // and length
+  put16(12, (substitute.size() + 1) * sizeof(wchar_t));  // print name offset
+  put16(14, print.size() * sizeof(wchar_t));             // and length
   std::memcpy(data.data() + 16, substitute.c_str(), (substitute.size() + 1) * sizeof(wchar_t));
   std::memcpy(data.data() + 16 + (substitute.size() + 1) * sizeof(wchar_t), print.c_str(),
               (print.size() + 1) * sizeof(wchar_t));
   DWORD returned = 0;
-  const BOOL made = ::DeviceIoControl(dir, FSCTL_SET_REPARSE_POINT, data.data(),
-                                      static_cast<DWORD>(data.size()), nullptr, 0, &returned,
-                                      nullptr);
+  const BOOL made =
+      ::DeviceIoControl(dir, FSCTL_SET_REPARSE_POINT, data.data(), static_cast<DWORD>(data.size()),
+                        nullptr, 0, &returned, nullptr);
   ::CloseHandle(dir);
   if (!made) ::RemoveDirectoryW(toWide(path).c_str());
   return made;
@@ -270,8 +270,8 @@ TEST(Win32FileLayer, CopyOntoTheSameFileOrIntoItselfIsRefused) {
   WindowsTempDir dir;
   ASSERT_FALSE(makeDirectories(dir / "d\\inner", 0755));
   write(dir / "d\\f", "data");
-  ASSERT_TRUE(::CreateHardLinkW(toWide(dir / "hard").c_str(), toWide(dir / "d\\f").c_str(),
-                                nullptr));
+  ASSERT_TRUE(
+      ::CreateHardLinkW(toWide(dir / "hard").c_str(), toWide(dir / "d\\f").c_str(), nullptr));
   auto err = copyTree(dir / "d\\f", dir / "hard");
   ASSERT_TRUE(err);
   EXPECT_EQ(err->text, "copy " + (dir / "d\\f") + " " + (dir / "hard") +

@@ -33,7 +33,15 @@ TEST(Win32LineLayout, WrapsAtTheWidthAndKeepsWideAndCombiningCharactersInTheirCo
       // A combining mark takes no column and is drawn with its letter.
       {U"> ", U"e\u0301x", 2, 0, 10, {{0, U"> e\u0301x"}}, {0, 3}, {0, 4}},
       // Controls show in caret notation, two columns.
-      {U"", U"a\x01" U"b\x7f", 4, 0, 10, {{0, U"a^Ab^?"}}, {0, 6}, {0, 6}},
+      {U"",
+       U"a\x01"
+       U"b\x7f",
+       4,
+       0,
+       10,
+       {{0, U"a^Ab^?"}},
+       {0, 6},
+       {0, 6}},
       // The prompt begins where earlier output left the cursor, and may hold line feeds.
       {U"> ", U"abcd", 4, 6, 10, {{6, U"> ab"}, {0, U"cd"}}, {1, 2}, {1, 2}},
       {U"top\n> ", U"x", 0, 0, 10, {{0, U"top"}, {0, U"> x"}}, {1, 2}, {1, 3}},
@@ -86,14 +94,13 @@ TEST(Win32LineBuffer, EditsByCharacterWordAndLine) {
       {U"ab|cd", [](LineBuffer& b) { b.toEnd(); }, U"abcd|"},
       {U"ab|cd", [](LineBuffer& b) { lastRemoved = b.killToEnd(); }, U"ab|", U"cd"},
       {U"ab|cd", [](LineBuffer& b) { lastRemoved = b.killToStart(); }, U"|cd", U"ab"},
-      {U"ls foo-bar  |x", [](LineBuffer& b) { lastRemoved = b.killBlankWordBackward(); },
-       U"ls |x", U"foo-bar  "},
+      {U"ls foo-bar  |x", [](LineBuffer& b) { lastRemoved = b.killBlankWordBackward(); }, U"ls |x",
+       U"foo-bar  "},
       {U"ls foo-bar|", [](LineBuffer& b) { lastRemoved = b.killWordBackward(); }, U"ls foo-|",
        U"bar"},
       {U"ls| foo-bar", [](LineBuffer& b) { lastRemoved = b.killWordForward(); }, U"ls|-bar",
        U" foo"},
-      {U"Get-L|", [](LineBuffer& b) { b.replaceBeforeCursor(0, U"Get-Length "); },
-       U"Get-Length |"},
+      {U"Get-L|", [](LineBuffer& b) { b.replaceBeforeCursor(0, U"Get-Length "); }, U"Get-Length |"},
   };
   for (const EditCase& c : cases) {
     LineBuffer buffer = bufferOf(c.before);
@@ -314,8 +321,9 @@ TEST_F(Session, TabCompletesOneCandidateWithABlankAndADirectoryWithItsSeparator)
 }
 
 TEST_F(Session, TabCompletesTheCommonBeginningAndASecondTabLists) {
-  LineSession s = start({}, fixedCandidates({{"zzchoice-one", "zzchoice-one"},
-                                             {"zzchoice-two", "zzchoice-two"}}, false));
+  LineSession s = start(
+      {},
+      fixedCandidates({{"zzchoice-one", "zzchoice-one"}, {"zzchoice-two", "zzchoice-two"}}, false));
   type(s, U"zz");
   press(s, EditCommand::Complete);
   EXPECT_EQ(shown(s), "> zzchoice-|");

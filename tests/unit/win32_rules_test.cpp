@@ -155,10 +155,11 @@ TEST(Win32Paths, SplitBaseNameAndChild) {
     const char* in;
     const char* base;
   } bases[] = {
-      {R"(a\b\)", "b"},   {"a/b//", "b"},           {R"(C:\)", R"(\)"},
-      {"C:", "."},        {"C:x", "x"},             {R"(\\server\share)", R"(\)"},
-      {"", "."},          {R"(\\server\share\x\)", "x"}, {R"(\)", R"(\)"},
-      {R"(\\?\C:\a/b)", "a/b"},
+      {R"(a\b\)", "b"},   {"a/b//", "b"},
+      {R"(C:\)", R"(\)"}, {"C:", "."},
+      {"C:x", "x"},       {R"(\\server\share)", R"(\)"},
+      {"", "."},          {R"(\\server\share\x\)", "x"},
+      {R"(\)", R"(\)"},   {R"(\\?\C:\a/b)", "a/b"},
   };
   for (const auto& b : bases) EXPECT_EQ(baseName(b.in), b.base) << b.in;
 
@@ -175,16 +176,11 @@ TEST(Win32Paths, AbsolutePathAgainstACurrentDirectory) {
     const char* in;
     const char* out;
   } cases[] = {
-      {R"(C:\w)", R"(x\..\y\)", R"(C:\w\y)"},
-      {R"(C:\w)", "", R"(C:\w)"},
-      {R"(C:\w)", R"(..\..\..)", R"(C:\)"},
-      {R"(C:\w)", R"(\a)", R"(C:\a)"},
-      {R"(C:\w)", "c:a", R"(C:\w\a)"},
-      {R"(C:\w)", "D:a", R"(D:\a)"},
-      {R"(C:\w)", R"(D:\a\..)", R"(D:\)"},
-      {R"(C:\w)", R"(\\s\sh\a\.)", R"(\\s\sh\a)"},
-      {R"(\\s\sh\w)", R"(\a)", R"(\\s\sh\a)"},
-      {R"(\\s\sh\w)", R"(..\..\x)", R"(\\s\sh\x)"},
+      {R"(C:\w)", R"(x\..\y\)", R"(C:\w\y)"},  {R"(C:\w)", "", R"(C:\w)"},
+      {R"(C:\w)", R"(..\..\..)", R"(C:\)"},    {R"(C:\w)", R"(\a)", R"(C:\a)"},
+      {R"(C:\w)", "c:a", R"(C:\w\a)"},         {R"(C:\w)", "D:a", R"(D:\a)"},
+      {R"(C:\w)", R"(D:\a\..)", R"(D:\)"},     {R"(C:\w)", R"(\\s\sh\a\.)", R"(\\s\sh\a)"},
+      {R"(\\s\sh\w)", R"(\a)", R"(\\s\sh\a)"}, {R"(\\s\sh\w)", R"(..\..\x)", R"(\\s\sh\x)"},
   };
   for (const auto& c : cases) EXPECT_EQ(absolutePathIn(c.cwd, c.in), c.out) << c.cwd << " " << c.in;
 }
@@ -202,12 +198,9 @@ TEST(Win32CommandLine, QuotesOnlyWhatNeedsIt) {
     std::vector<std::string> args;
     const char* line;
   } cases[] = {
-      {{"a", R"(b\c)"}, R"(p a b\c)"},
-      {{""}, R"(p "")"},
-      {{"a b"}, R"(p "a b")"},
-      {{R"(a"b)"}, R"(p "a\"b")"},
-      {{R"(a\"b)"}, R"(p "a\\\"b")"},
-      {{R"(a b\)"}, R"(p "a b\\")"},
+      {{"a", R"(b\c)"}, R"(p a b\c)"}, {{""}, R"(p "")"},
+      {{"a b"}, R"(p "a b")"},         {{R"(a"b)"}, R"(p "a\"b")"},
+      {{R"(a\"b)"}, R"(p "a\\\"b")"},  {{R"(a b\)"}, R"(p "a b\\")"},
       {{R"(a\\ b)"}, R"(p "a\\ b")"},
   };
   for (const auto& c : cases) EXPECT_EQ(commandLine("p", c.args).value(), c.line);
@@ -249,8 +242,7 @@ TEST(Win32ModeWord, FromAttributesReparseTagAndType) {
       {0, kReparseTagSymlink, FileType::Disk, 0666},  // a tag without the attribute is ignored
       {reparse, kReparseTagSymlink, FileType::Disk, 0666 | kModeSymlink},
       {reparse | dir, kReparseTagSymlink, FileType::Disk, 0666 | kModeSymlink},
-      {reparse | dir | kAttributeReadOnly, kReparseTagSymlink, FileType::Disk,
-       0444 | kModeSymlink},
+      {reparse | dir | kAttributeReadOnly, kReparseTagSymlink, FileType::Disk, 0444 | kModeSymlink},
       {reparse | dir, kReparseTagMountPoint, FileType::Disk, 0666 | kModeIrregular},
       {reparse, kReparseTagAfUnix, FileType::Disk, 0666 | kModeSocket},
       {reparse, kReparseTagDedup, FileType::Disk, 0666},
@@ -287,29 +279,18 @@ TEST(Win32Glob, MatchPatternTable) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*", "abc", true},
-      {"*", "", true},
-      {"*", ".hidden", true},
-      {"*", R"(a\b)", false},
-      {"*", "a/b", false},
-      {R"(a*\b)", R"(abc\b)", true},
-      {R"(a*\b)", "abc/b", true},
-      {"a*/b", R"(abc\b)", true},
-      {R"(a\\b)", R"(a\b)", false},
-      {"?", "\xc3\xa9", true},  // one character, two bytes
-      {"?", R"(\)", false},
-      {"?", "/", false},
-      {"[abc]", "b", true},
-      {"[a-c]x", "cx", true},
-      {"[a-c]", "d", false},
-      {"[^a-c]", "d", true},
+      {"*", "abc", true},           {"*", "", true},
+      {"*", ".hidden", true},       {"*", R"(a\b)", false},
+      {"*", "a/b", false},          {R"(a*\b)", R"(abc\b)", true},
+      {R"(a*\b)", "abc/b", true},   {"a*/b", R"(abc\b)", true},
+      {R"(a\\b)", R"(a\b)", false}, {"?", "\xc3\xa9", true},  // one character, two bytes
+      {"?", R"(\)", false},         {"?", "/", false},
+      {"[abc]", "b", true},         {"[a-c]x", "cx", true},
+      {"[a-c]", "d", false},        {"[^a-c]", "d", true},
       {R"([\])", R"(\)", true},  // no escape: '\' is a member
-      {R"([\]])", R"(\])", true},
-      {R"(\*)", R"(\abc)", true},
-      {R"(\*)", "*", false},
-      {R"(ab\)", "ab/", true},
-      {"*.TXT", "a.txt", false},
-      {"*.txt", "notes.txt", true},
+      {R"([\]])", R"(\])", true},   {R"(\*)", R"(\abc)", true},
+      {R"(\*)", "*", false},        {R"(ab\)", "ab/", true},
+      {"*.TXT", "a.txt", false},    {"*.txt", "notes.txt", true},
   };
   for (const auto& c : cases) {
     auto result = matchPattern(c.pattern, c.name);

@@ -29,9 +29,9 @@ constexpr char32_t kLineFeed = U'\n';
 constexpr char32_t kBacktick = U'`';
 
 const std::unordered_map<char32_t, TokenTag> singleCharTokens = {
-    {U';', TokenTag::Semicolon}, {U',', TokenTag::Comma},    {U'|', TokenTag::Pipe},
-    {U'@', TokenTag::At},        {U'(', TokenTag::LParen},   {U')', TokenTag::RParen},
-    {U'{', TokenTag::LBrace},    {U'}', TokenTag::RBrace},   {U'[', TokenTag::LBracket},
+    {U';', TokenTag::Semicolon}, {U',', TokenTag::Comma},  {U'|', TokenTag::Pipe},
+    {U'@', TokenTag::At},        {U'(', TokenTag::LParen}, {U')', TokenTag::RParen},
+    {U'{', TokenTag::LBrace},    {U'}', TokenTag::RBrace}, {U'[', TokenTag::LBracket},
     {U']', TokenTag::RBracket},
 };
 
@@ -276,7 +276,9 @@ bool Lexer::readEscape(std::u32string& text) {
   char32_t e = peek();
   consume();
   switch (e) {
-    case U'"': case U'\'': case U'\\': text.push_back(e); return true;
+    case U'"':
+    case U'\'':
+    case U'\\': text.push_back(e); return true;
     case U'a': text.push_back(7); return true;
     case U'b': text.push_back(8); return true;
     case U'e': text.push_back(27); return true;
@@ -305,6 +307,7 @@ bool Lexer::readHexEscape(std::u32string& text) {
 bool IsLiteral(char32_t c) {
   if (c > 0x10FFFF || singleCharTokens.count(c)) return false;
   switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+    // clang-format off
     case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT:
     case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_LO:
     case UTF8PROC_CATEGORY_PC: case UTF8PROC_CATEGORY_PD: case UTF8PROC_CATEGORY_PS:
@@ -316,6 +319,7 @@ bool IsLiteral(char32_t c) {
       return true;
     default:
       return false;
+      // clang-format on
   }
 }
 

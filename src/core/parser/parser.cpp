@@ -13,9 +13,8 @@ namespace mora {
 namespace {
 
 // A last token that leaves the input unfinished without any parsing.
-constexpr TokenTag incompleteEndings[] = {TokenTag::Semicolon, TokenTag::Comma,
-                                          TokenTag::LParen, TokenTag::LBrace,
-                                          TokenTag::LBracket};
+constexpr TokenTag incompleteEndings[] = {TokenTag::Semicolon, TokenTag::Comma, TokenTag::LParen,
+                                          TokenTag::LBrace, TokenTag::LBracket};
 
 // A set of token kinds, one bit per kind.
 using TokenSet = uint64_t;
@@ -319,8 +318,7 @@ NodeRef Parser::parse_rightAssoc(TokenTag op, NodeTag tag, NodeRef (Parser::*ope
 }
 
 NodeRef Parser::parse_logor() {
-  return parse_rightAssoc(TokenTag::OrOr, NodeTag::Or, &Parser::parse_logand,
-                          &Parser::parse_logor);
+  return parse_rightAssoc(TokenTag::OrOr, NodeTag::Or, &Parser::parse_logand, &Parser::parse_logor);
 }
 
 NodeRef Parser::parse_logand() {

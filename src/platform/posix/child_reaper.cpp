@@ -64,7 +64,7 @@ bool takeSlot(int pid) {
 void installHandler() {
   static bool installed = false;
   if (installed) return;
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = onChildEnded;
   sigemptyset(&action.sa_mask);
   // Restarted system calls let whatever the shell is doing carry on undisturbed.

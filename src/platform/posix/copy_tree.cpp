@@ -54,7 +54,8 @@ HostStatus copyFile(const std::string& source, unsigned perm, const std::string&
   // Truncated only once it is known not to be the source itself (perhaps through a link).
   UniqueFd to(::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   if (!to.valid()) return systemError("open", target, errno);
-  struct stat fromSt{}, toSt{};
+  struct stat fromSt {
+  }, toSt{};
   if (::fstat(from.get(), &fromSt) != 0) return systemError("stat", source, errno);
   if (::fstat(to.get(), &toSt) != 0) return systemError("stat", target, errno);
   if (sameFile(fromSt, toSt)) return sameFileError(source, target);
@@ -70,22 +71,24 @@ HostStatus copyFile(const std::string& source, unsigned perm, const std::string&
 HostStatus copyLink(const std::string& source, const std::string& target) {
   std::vector<char> buf(256);
   ssize_t n;
-  while ((n = ::readlink(source.c_str(), buf.data(), buf.size())) == static_cast<ssize_t>(buf.size()))
+  while ((n = ::readlink(source.c_str(), buf.data(), buf.size())) ==
+         static_cast<ssize_t>(buf.size()))
     buf.resize(buf.size() * 2);
   if (n < 0) return systemError("readlink", source, errno);
   std::string contents(buf.data(), static_cast<size_t>(n));
   if (auto err = makeParents(target)) return err;
-  struct stat st{};
+  struct stat st {};
   if (::lstat(target.c_str(), &st) == 0)
     if (auto err = removePath(target, false)) return err;
-  if (::symlink(contents.c_str(), target.c_str()) != 0) return systemError("symlink", target, errno);
+  if (::symlink(contents.c_str(), target.c_str()) != 0)
+    return systemError("symlink", target, errno);
   return std::nullopt;
 }
 
 HostStatus copyEntry(const std::string& source, const FileInfo& info, const std::string& target);
 
 HostStatus copyDirectory(const std::string& source, unsigned perm, const std::string& target) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(target.c_str(), &st) != 0) {
     if (auto err = makeDirectories(target, 0755)) return err;
   } else if (!S_ISDIR(st.st_mode)) {
@@ -105,8 +108,7 @@ HostStatus copyEntry(const std::string& source, const FileInfo& info, const std:
   unsigned perm = info.mode & 0777;
   if (info.isDir) return copyDirectory(source, perm, target);
   if (info.mode & kModeSymlink) return copyLink(source, target);
-  constexpr uint32_t kSpecial =
-      kModeDevice | kModeNamedPipe | kModeSocket | kModeIrregular;
+  constexpr uint32_t kSpecial = kModeDevice | kModeNamedPipe | kModeSocket | kModeIrregular;
   if (info.mode & kSpecial) return std::nullopt;
   return copyFile(source, perm, target);
 }
@@ -135,13 +137,13 @@ Result<ResolvedTarget> resolveExistingPart(std::string probe) {
 // A directory copied onto itself or below itself would copy without end: refused before
 // anything is made. The target's real ancestors are compared with the source by identity.
 HostStatus refuseCopyIntoItself(const std::string& source, const std::string& target) {
-  struct stat sourceSt{};
+  struct stat sourceSt {};
   if (::stat(source.c_str(), &sourceSt) != 0) return systemError("stat", source, errno);
   auto resolved = resolveExistingPart(target);
   if (!resolved) return HostError{resolved.error()};
   std::string ancestor = resolved.value().path;
   for (bool whole = resolved.value().whole;; whole = false) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(ancestor.c_str(), &st) != 0) return systemError("stat", ancestor, errno);
     if (sameFile(st, sourceSt) && whole) return sameFileError(source, target);
     if (sameFile(st, sourceSt))

@@ -39,7 +39,7 @@ Result<std::string> readFile(const std::string& path) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return systemError("open", path, errno);
   std::string bytes;
-  struct stat st{};
+  struct stat st {};
   // One byte more than the file holds, so the read that finds its end needs no new room.
   if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(st.st_size + 1);
   if (auto r = readAll(fd.get(), bytes); !r) return systemError("read", path, r.error().code);
@@ -108,7 +108,7 @@ Result<std::vector<std::string>> listNames(const std::string& path) {
 
 Result<FileInfo> fileInfo(const std::string& path, bool followLinks) {
   if (auto err = guardPath(followLinks ? "stat" : "lstat", path)) return *err;
-  struct stat st{};
+  struct stat st {};
   int rc = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
   if (rc != 0) return systemError(followLinks ? "stat" : "lstat", path, errno);
   return describe(path, st);
@@ -116,7 +116,7 @@ Result<FileInfo> fileInfo(const std::string& path, bool followLinks) {
 
 Result<std::optional<FileInfo>> existingFileInfo(const std::string& path) {
   if (auto err = guardPath("stat", path)) return *err;
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) == 0) return std::optional<FileInfo>(describe(path, st));
   if (errno == ENOENT || errno == ENOTDIR) return std::optional<FileInfo>();
   return systemError("stat", path, errno);
@@ -124,10 +124,10 @@ Result<std::optional<FileInfo>> existingFileInfo(const std::string& path) {
 
 Result<std::optional<FileInfo>> listedFileInfo(const std::string& path) {
   if (auto err = guardPath("stat", path)) return *err;
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) == 0) return std::optional<FileInfo>(describe(path, st));
   const int err = errno;
-  struct stat link{};
+  struct stat link {};
   if (err == ENOENT && ::lstat(path.c_str(), &link) != 0 && errno == ENOENT)
     return std::optional<FileInfo>();
   return systemError("stat", path, err);
@@ -140,7 +140,7 @@ Result<std::vector<FileInfo>> listDirectory(const std::string& path) {
   infos.reserve(names.value().size());
   for (const auto& name : names.value()) {
     const std::string entry = childPath(path, name);
-    struct stat st{};
+    struct stat st {};
     if (::lstat(entry.c_str(), &st) == 0) {
       infos.push_back(describe(entry, st));
     } else if (errno != ENOENT) {  // an entry gone since the directory was read is no failure
@@ -158,7 +158,7 @@ HostStatus makeDirectory(const std::string& path, unsigned perm) {
 
 HostStatus makeDirectories(const std::string& path, unsigned perm) {
   if (auto err = guardPath("mkdir", path)) return err;
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return std::nullopt;
     return systemError("mkdir", path, ENOTDIR);
@@ -198,7 +198,7 @@ HostStatus removeOne(const std::string& path) {
 }
 
 bool isRootDirectory(const struct stat& st) {
-  struct stat root{};
+  struct stat root {};
   return ::stat("/", &root) == 0 && st.st_dev == root.st_dev && st.st_ino == root.st_ino;
 }
 
@@ -208,7 +208,7 @@ HostStatus refuseSpecialDirectory(const std::string& path) {
   const std::string last = baseName(path);
   if (last == "." || last == "..")
     return HostError{"remove " + path + ": refusing to remove . or .."};
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && isRootDirectory(st))
     return HostError{"remove " + path + ": refusing to remove the root directory"};
   return std::nullopt;

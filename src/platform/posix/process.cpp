@@ -196,7 +196,7 @@ Result<int> waitFor(const std::string& name, int pid) {
 class SigpipeIgnored {
  public:
   SigpipeIgnored() {
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     saved_ = ::sigaction(SIGPIPE, &ignore, &old_) == 0;
@@ -208,7 +208,7 @@ class SigpipeIgnored {
   SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
 
  private:
-  struct sigaction old_{};
+  struct sigaction old_ {};
   bool saved_ = false;
 };
 
@@ -311,7 +311,8 @@ Result<int> inputFileFor(const std::string& name, const std::string& input, Temp
   file.reset(std::tmpfile());
   if (!file) return systemError("create input file for", name, errno);
   int fd = ::fileno(file.get());
-  if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) return systemError("write input file for", name, errno);
+  if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0)
+    return systemError("write input file for", name, errno);
   if (auto w = writeAll(fd, input); !w) {
     return systemError("write input file for", name, w.error().code);
   }

@@ -70,7 +70,7 @@ Result<bool> TreeRemoval::openLevel(int dirFd, const std::string& name) {
     if (errno == ELOOP || errno == ENOTDIR) return false;
     return systemError("open", path_, errno);
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return systemError("stat", path_, errno);
   auto names = namesInDirectory(fd.get(), path_);
   if (!names) return HostError{names.error()};
@@ -95,10 +95,10 @@ HostStatus TreeRemoval::closeOldestDirectory() {
 // from ever reaching a directory outside the tree.
 HostStatus TreeRemoval::reopenParent() {
   const std::size_t parent = levels_.size() - 2;
-  UniqueFd fd(::openat(levels_.back().fd.get(), "..",
-                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd fd(
+      ::openat(levels_.back().fd.get(), "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.valid()) return systemError("open", pathOf(parent), errno);
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return systemError("stat", pathOf(parent), errno);
   if (st.st_dev != levels_[parent].device || st.st_ino != levels_[parent].inode)
     return HostError{"remove " + pathOf(parent) + ": directory changed during removal"};
@@ -127,7 +127,7 @@ HostStatus TreeRemoval::removeEmptiedDirectory() {
 HostStatus TreeRemoval::removeEntry(const std::string& name) {
   const int dirFd = levels_.empty() ? AT_FDCWD : levels_.back().fd.get();
   const auto path = [&] { return childPath(path_, name); };
-  struct stat st{};
+  struct stat st {};
   if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return std::nullopt;
     return systemError("lstat", path(), errno);

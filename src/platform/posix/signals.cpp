@@ -18,12 +18,12 @@ sigset_t& inheritedIgnored() {
 }
 
 bool isIgnoredNow(int sig) {
-  struct sigaction current{};
+  struct sigaction current {};
   return ::sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 bool isDefaultNow(int sig) {
-  struct sigaction current{};
+  struct sigaction current {};
   return ::sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_DFL;
 }
 

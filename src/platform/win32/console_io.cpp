@@ -38,7 +38,8 @@ DWORD readLinePart(HANDLE console, std::string& text) {
   // Ctrl+C in the console's processed mode ends the read with nothing and this code.
   if (n == 0 && ::GetLastError() == ERROR_OPERATION_ABORTED) return ERROR_OPERATION_ABORTED;
   DWORD more = 0;
-  if (n > 0 && isHighSurrogate(units[n - 1]) && ::ReadConsoleW(console, units + n, 1, &more, nullptr)) {
+  if (n > 0 && isHighSurrogate(units[n - 1]) &&
+      ::ReadConsoleW(console, units + n, 1, &more, nullptr)) {
     n += more;
   }
   text = fromWide({units, n});

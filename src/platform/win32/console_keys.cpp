@@ -13,9 +13,9 @@ ConsoleKeys::Event ConsoleKeys::next() {
   if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) return {Kind::Resized};
   if (record.EventType != KEY_EVENT) return {Kind::Ignored};
   const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-  const auto decoded = decoder_.decode({key.bKeyDown != FALSE, key.wVirtualKeyCode,
-                                        static_cast<char16_t>(key.uChar.UnicodeChar),
-                                        key.dwControlKeyState});
+  const auto decoded =
+      decoder_.decode({key.bKeyDown != FALSE, key.wVirtualKeyCode,
+                       static_cast<char16_t>(key.uChar.UnicodeChar), key.dwControlKeyState});
   if (!decoded) return {Kind::Ignored};
   repeated_ = *decoded;
   repeatsLeft_ = key.wRepeatCount > 1 ? key.wRepeatCount - 1 : 0;

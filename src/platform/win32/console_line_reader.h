@@ -23,7 +23,7 @@ struct ConsoleLineRequest {
   std::string prompt;
   std::vector<std::string> history;  // oldest first
   CompletionLookup lookup;
-  std::function<bool()> closed;  // asked after every key: a closed editor ends the read
+  std::function<bool()> closed;          // asked after every key: a closed editor ends the read
   std::function<void()> interruptTaken;  // told of every Ctrl+C key taken, whatever it did
 };
 

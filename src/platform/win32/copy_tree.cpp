@@ -52,9 +52,8 @@ DWORD applyPermission(HANDLE file, unsigned perm) {
   if (!::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic))
     return ::GetLastError();
   basic.FileAttributes |= FILE_ATTRIBUTE_READONLY;
-  return ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic)
-             ? 0
-             : ::GetLastError();
+  return ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) ? 0
+                                                                                 : ::GetLastError();
 }
 
 // Byte for byte rather than with CopyFileW, which would carry the modification time and the
@@ -99,10 +98,9 @@ struct SymlinkReparseData {
 
 // What the link holds as its user wrote it: the print name, else the substitute name.
 Result<std::wstring> linkContents(const std::string& source) {
-  UniqueHandle link(::CreateFileW(win32::systemPath(source).c_str(), FILE_READ_ATTRIBUTES,
-                                  kShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                  nullptr));
+  UniqueHandle link(::CreateFileW(
+      win32::systemPath(source).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!link.valid()) return systemError("readlink", source, ::GetLastError());
   std::vector<char> buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
   DWORD size = 0;

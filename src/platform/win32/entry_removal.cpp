@@ -28,8 +28,7 @@ DWORD openInside(HANDLE parent, const std::wstring& name, ACCESS_MASK access, Un
 }
 
 DWORD openByPath(const std::wstring& path, ACCESS_MASK access, UniqueHandle& entry) {
-  entry = UniqueHandle(::CreateFileW(path.c_str(), access, kShareAll, nullptr,
-                                     OPEN_EXISTING,
+  entry = UniqueHandle(::CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
                                      nullptr));
   return entry.valid() ? 0 : ::GetLastError();

@@ -34,8 +34,7 @@ Result<UniqueHandle> openForWriting(const std::string& path, unsigned perm, bool
 
 DWORD truncateFile(HANDLE handle) {
   if ((::GetFileType(handle) & ~FILE_TYPE_REMOTE) != FILE_TYPE_DISK) return 0;
-  if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_BEGIN) ||
-      !::SetEndOfFile(handle))
+  if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle))
     return ::GetLastError();
   return 0;
 }

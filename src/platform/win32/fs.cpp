@@ -143,9 +143,8 @@ Result<std::vector<std::string>> listNames(const std::string& path) {
 // Described from the listing itself, so an entry removed since it was listed is no failure.
 Result<std::vector<FileInfo>> listDirectory(const std::string& path) {
   std::vector<FileInfo> infos;
-  auto err = forEachEntry(path, [&](const WIN32_FIND_DATAW& found) {
-    infos.push_back(win32::describeFound(found));
-  });
+  auto err = forEachEntry(
+      path, [&](const WIN32_FIND_DATAW& found) { infos.push_back(win32::describeFound(found)); });
   if (err) return *err;
   std::sort(infos.begin(), infos.end(),
             [](const FileInfo& a, const FileInfo& b) { return a.name < b.name; });

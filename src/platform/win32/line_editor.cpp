@@ -106,10 +106,10 @@ Typed editLine(HANDLE console, const std::string& prompt) {
   DWORD mode = 0;
   (void)::GetConsoleMode(console, &mode);
   (void)::SetConsoleMode(console, kReadingMode | (mode & kKeptModes));
-  win32::ConsoleLine line = win32::readConsoleLine(
-      {console, ::GetStdHandle(STD_OUTPUT_HANDLE), prompt, state.recalled, win32::lookUpCompletions,
-       editorClosed, interruptTaken},
-      state.memory);
+  win32::ConsoleLine line =
+      win32::readConsoleLine({console, ::GetStdHandle(STD_OUTPUT_HANDLE), prompt, state.recalled,
+                              win32::lookUpCompletions, editorClosed, interruptTaken},
+                             state.memory);
   (void)::SetConsoleMode(console, mode);
   return {outcomeOf(line.end), std::move(line.text)};
 }

@@ -20,7 +20,7 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD kReadAppend = GENERIC_READ | FILE_APPEND_DATA;  // writes go to the end only
-constexpr DWORD kLockOffsetHigh = DWORD{1} << 30;                // 2^62
+constexpr DWORD kLockOffsetHigh = DWORD{1} << 30;               // 2^62
 constexpr int kTempAttempts = 100;
 // FileRenameInfoEx, which the SDK headers declare only for a newer Windows than the build's.
 constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
@@ -104,8 +104,8 @@ HostStatus lockExclusive(HANDLE handle, const std::string& path) {
 }
 
 bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
-  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-         a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
 }
 
 // Whether `path` still names the file open as `handle`; a missing path does not.
@@ -134,9 +134,9 @@ Result<UniqueFd> createTemp(const std::string& path, std::string& temp) {
   static unsigned counter = 0;
   DWORD err = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < kTempAttempts && err == ERROR_FILE_EXISTS; ++attempt) {
-    const unsigned long long seed = (::GetTickCount64() << 20) ^
-                                    (static_cast<unsigned long long>(::GetCurrentProcessId()) << 8) ^
-                                    ++counter;
+    const unsigned long long seed =
+        (::GetTickCount64() << 20) ^
+        (static_cast<unsigned long long>(::GetCurrentProcessId()) << 8) ^ ++counter;
     temp = path + ".tmp" + std::to_string(seed % 1000000007);
     const HANDLE handle = createNew(win32::toWide(temp), GENERIC_WRITE | DELETE);
     if (handle != INVALID_HANDLE_VALUE) return descriptorOf(handle, 0, temp);

@@ -33,7 +33,7 @@ SECURITY_ATTRIBUTES* makeAttributes() {
   const std::wstring descriptor = L"D:P(A;;FA;;;" + sid + L")";
   PSECURITY_DESCRIPTOR made = nullptr;
   if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(descriptor.c_str(), SDDL_REVISION_1,
-                                                               &made, nullptr)) {
+                                                              &made, nullptr)) {
     return nullptr;
   }
   // Kept for the process's life, like the attributes that point to it.

@@ -100,6 +100,7 @@ ValueRef onFirstTwo(State& st, const Args& args, const Params&) {
 
 ValueRef cmdNot(State& st, const Args& args, const Params&) { return st.Bool(args[0]->IsEmpty()); }
 
+// clang-format off
 const CommandEntry kCommands[] = {
     {"Yes", {"y"}, 0, cmdYes},
     {"No", {"n"}, 0, cmdNo},
@@ -120,6 +121,7 @@ const CommandEntry kCommands[] = {
     {"Not-Equals", {"ne?"}, 2, onFirstTwo<isNotEqual>, answer<isNotEqual>, isNotEqual},
     {"Not", {"not"}, 1, cmdNot},
 };
+// clang-format on
 
 }  // namespace
 

@@ -109,6 +109,7 @@ ValueRef cmdGetHelp(State& st, const Args& args, const Params&) {
   return st.EmptyString;
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
     {"Read-Input", {"input"}, 0, cmdReadInput},
     {"Quit", {"exit"}, 0, cmdQuit},
@@ -119,6 +120,7 @@ const CommandEntry kCommands[] = {
     {"Clear-Screen", {"clear", "cls"}, 0, cmdClearScreen},
     {"Get-Help", {"help"}, 0, cmdGetHelp},
 };
+// clang-format on
 
 }  // namespace
 

@@ -205,6 +205,7 @@ ValueRef cmdGetKeys(State& st, const Args& args, const Params&) {
   return Value::newList(std::move(keys));
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
     {"To-String", {"string!"}, 1, cmdToString},
     {"Is-String?", {"string?"}, 1, cmdIsString},
@@ -220,6 +221,7 @@ const CommandEntry kCommands[] = {
     {"Range", {"range"}, 1, cmdRange},
     {"Get-Keys", {"keys"}, 1, cmdGetKeys},
 };
+// clang-format on
 
 }  // namespace
 

@@ -111,6 +111,7 @@ ValueRef cmdFormatFileSize(State&, const Args& args, const Params&) {
   return Value::newString(prettyFileSize(argInteger(args[0])));
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
     {"Parse-Octal", {"oct"}, 1, cmdParseOctal},
     {"Parse-Hex", {"hex"}, 1, cmdParseHex},
@@ -126,6 +127,7 @@ const CommandEntry kCommands[] = {
     {"Base64-Encode", {"base64!"}, 1, cmdBase64Encode},
     {"Format-FileSize", {}, 1, cmdFormatFileSize},
 };
+// clang-format on
 
 }  // namespace
 

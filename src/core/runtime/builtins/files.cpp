@@ -26,7 +26,8 @@ constexpr unsigned kPermBits = 07777;
 unsigned permission(State& st, const Params& params, unsigned fallback) {
   ValueRef perm = params.get("Perm");
   if (!perm) return fallback;
-  std::optional<int64_t> bits = perm->IsString() ? parseSignedInBase(perm->text(), 8) : std::nullopt;
+  std::optional<int64_t> bits =
+      perm->IsString() ? parseSignedInBase(perm->text(), 8) : std::nullopt;
   if (!bits) st.fail("malformed permission");
   return static_cast<unsigned>(*bits) & kPermBits;
 }
@@ -54,7 +55,8 @@ ValueRef writeOrAppend(State& st, const Args& args, const Params& params, bool a
 
 ValueRef fileTable(State& st, const std::vector<platform::FileInfo>& infos, bool withFullPath) {
   const size_t columns = withFullPath ? kFileColumnNames.size() : kFileColumnNames.size() - 1;
-  const std::vector<std::string> names(kFileColumnNames.begin(), kFileColumnNames.begin() + columns);
+  const std::vector<std::string> names(kFileColumnNames.begin(),
+                                       kFileColumnNames.begin() + columns);
   TableRef table = Table::Create(static_cast<int64_t>(infos.size()), names, st.EmptyString);
   for (int64_t row = 0; row < table->H; ++row) {
     const platform::FileInfo& info = infos[row];
@@ -95,7 +97,8 @@ const CommandRef kAppendFile{"Append-File"};
 
 // For pipelines, where the text arrives first: the registered command with text and path
 // swapped.
-ValueRef writeSwapped(State& st, const Args& args, const Params& params, const CommandRef& command) {
+ValueRef writeSwapped(State& st, const Args& args, const Params& params,
+                      const CommandRef& command) {
   return command->invoke(st, {args[1], args[0]}, params);
 }
 
@@ -160,6 +163,7 @@ ValueRef cmdStat(State& st, const Args& args, const Params&) {
   return value;
 }
 
+// clang-format off
 const CommandEntry kFileCommands[] = {
     {"Read-File", {"cat"}, 1, cmdReadFile},
     {"Write-File", {"write"}, 2, cmdWriteFile},
@@ -171,6 +175,7 @@ const CommandEntry kFileCommands[] = {
     {"Path-Glob", {"glob"}, 0, cmdGlob},
     {"Path-Stat", {"stat"}, 1, cmdStat},
 };
+// clang-format on
 
 }  // namespace
 

@@ -98,12 +98,14 @@ ValueRef cmdFilter(State& st, const Args& args, const Params& params) {
   return Value::newList(std::move(kept));
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
     {"Call", {"call"}, 1, cmdCall},
     {"List-Fold", {"fold"}, 2, cmdFold},
     {"Map", {"map"}, 2, cmdMap},
     {"Filter", {"filter", "where"}, 2, cmdFilter},
 };
+// clang-format on
 
 }  // namespace
 

@@ -25,12 +25,14 @@ ValueRef cmdUnsetFormatter(State&, const Args& args, const Params&) {
 // A failure like any command's: the name in front, caught by try, ending a script uncaught.
 ValueRef cmdRaiseError(State& st, const Args& args, const Params&) { st.fail(args[0]->ToString()); }
 
+// clang-format off
 const CommandEntry kCommands[] = {
     {"Unset-Formatter", {"!formatter"}, 1, cmdUnsetFormatter},
     {"Set-Global", {}, 2, cmdSetGlobal},
     {"Define-Alias", {"alias"}, 2, cmdDefineAlias},
     {"Raise-Error", {"raise"}, 1, cmdRaiseError},
 };
+// clang-format on
 
 }  // namespace
 

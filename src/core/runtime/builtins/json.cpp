@@ -20,10 +20,12 @@ ValueRef cmdEncode(State& st, const Args& args, const Params& params) {
   return Value::newString(std::move(text.value()));
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
     {"Json-Decode", {"json"}, 1, cmdDecode},
     {"Json-Encode", {"json!"}, 1, cmdEncode},
 };
+// clang-format on
 
 }  // namespace
 

@@ -304,6 +304,7 @@ ValueRef cmdToList(State& st, const Args& args, const Params&) {
   st.fail("cannot convert this value to a list");
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
     {"Compare", {"cmp"}, 2, cmdCompare},
     {"Sort", {"sort"}, 1, cmdSort},
@@ -318,6 +319,7 @@ const CommandEntry kCommands[] = {
     {"To-Bytes", {"bytes!"}, 1, cmdToBytes},
     {"To-List", {"list!"}, 1, cmdToList},
 };
+// clang-format on
 
 }  // namespace
 

@@ -117,6 +117,7 @@ ValueRef cmdAbsolute(State& st, const Args& args, const Params&) {
   return Value::newString(std::move(path.value()));
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
     {"Path-Move", {"mv"}, 2, cmdMove},
     {"Path-Remove", {"rm"}, 1, cmdRemove},
@@ -127,6 +128,7 @@ const CommandEntry kCommands[] = {
     {"Path-File?", {"file?"}, 1, cmdIsFile},
     {"Path-Absolute", {"abspath"}, 1, cmdAbsolute},
 };
+// clang-format on
 
 }  // namespace
 

@@ -78,8 +78,8 @@ ValueRef cmdListProcesses(State& st, const Args&, const Params&) {
   auto processes = platform::listProcesses();
   if (!processes) st.fail(processes.error());
   const std::vector<platform::ProcessEntry>& entries = processes.value();
-  TableRef table = Table::Create(static_cast<int64_t>(entries.size()), {"name", "pid", "ppid"},
-                                 st.EmptyString);
+  TableRef table =
+      Table::Create(static_cast<int64_t>(entries.size()), {"name", "pid", "ppid"}, st.EmptyString);
   for (int64_t row = 0; row < table->H; ++row) {
     table->SetCell(0, row, Value::newString(entries[row].name));
     table->SetCell(1, row, NewInteger(entries[row].pid));
@@ -88,12 +88,14 @@ ValueRef cmdListProcesses(State& st, const Args&, const Params&) {
   return Value::newTable(table);
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
     {"Start-Process", {"start"}, 1, cmdStartProcess},
     {"Get-Env", {"getenv"}, 1, cmdGetEnv},
     {"Set-Env", {"setenv"}, 2, cmdSetEnv},
     {"List-Processes", {"ps"}, 0, cmdListProcesses},
 };
+// clang-format on
 
 }  // namespace
 

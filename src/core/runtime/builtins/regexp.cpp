@@ -26,8 +26,8 @@ ValueRef substringValue(std::string_view text, const MatchSpan& span) {
 }
 
 ValueRef offsetPair(const MatchSpan& span) {
-  return Value::newList({NewInteger(static_cast<int64_t>(span.start)),
-                         NewInteger(static_cast<int64_t>(span.end))});
+  return Value::newList(
+      {NewInteger(static_cast<int64_t>(span.start)), NewInteger(static_cast<int64_t>(span.end))});
 }
 
 ValueRef cmdRegexpMatch(State& st, const Args& args, const Params&) {
@@ -79,7 +79,8 @@ ValueRef cmdRegexpSplit(State& st, const Args& args, const Params& params) {
 }
 
 ValueRef allMatchesTable(State& st, const std::vector<MatchSpan>& spans) {
-  TableRef table = Table::Create(static_cast<int64_t>(spans.size()), {"start", "end"}, st.EmptyString);
+  TableRef table =
+      Table::Create(static_cast<int64_t>(spans.size()), {"start", "end"}, st.EmptyString);
   for (size_t r = 0; r < spans.size(); ++r) {
     table->SetCell(0, static_cast<int64_t>(r), NewInteger(static_cast<int64_t>(spans[r].start)));
     table->SetCell(1, static_cast<int64_t>(r), NewInteger(static_cast<int64_t>(spans[r].end)));
@@ -93,7 +94,8 @@ ValueRef findFirst(State& st, const Regex& re, const std::string& text, bool asO
   return asOffsets ? offsetPair(first[0]) : substringValue(text, first[0]);
 }
 
-ValueRef findAll(State& st, const Regex& re, const std::string& text, bool asOffsets, bool asTable) {
+ValueRef findAll(State& st, const Regex& re, const std::string& text, bool asOffsets,
+                 bool asTable) {
   const std::vector<MatchSpan> spans = wholeMatches(re, text, kAllMatches);
   if (asOffsets && asTable) return allMatchesTable(st, spans);
   std::vector<ValueRef> items;
@@ -112,12 +114,14 @@ ValueRef cmdRegexpFind(State& st, const Args& args, const Params& params) {
   return findAll(st, re, text, asOffsets, params.has("Table"));
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
     {"Regexp-Match", {"match"}, 2, cmdRegexpMatch},
     {"Regexp-Replace", {"rreplace"}, 3, cmdRegexpReplace},
     {"Regexp-Split", {"rsplit"}, 2, cmdRegexpSplit},
     {"Regexp-Find", {"find"}, 2, cmdRegexpFind},
 };
+// clang-format on
 
 }  // namespace
 

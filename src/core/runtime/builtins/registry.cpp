@@ -17,7 +17,8 @@ struct CommandRefResolver {
   template <class Map>
   static void resolve(CommandRef& ref, const Map& builtins) {
     auto it = builtins.find(ref.name_);
-    if (it == builtins.end()) throw std::logic_error(fmt::format("no built-in command {}", ref.name_));
+    if (it == builtins.end())
+      throw std::logic_error(fmt::format("no built-in command {}", ref.name_));
     ref.command_ = &it->second;
   }
 };
@@ -26,8 +27,8 @@ namespace {
 
 // Keyed by the static texts of the registration tables, so registering copies no name.
 struct Registry {
-  std::unordered_map<std::string_view, Builtin> builtins;           // full name → command
-  std::unordered_map<std::string_view, std::string_view> aliases;   // alias → full name
+  std::unordered_map<std::string_view, Builtin> builtins;          // full name → command
+  std::unordered_map<std::string_view, std::string_view> aliases;  // alias → full name
   std::vector<std::string_view> names, aliasNames;
 };
 
@@ -55,6 +56,7 @@ void registerBuiltin(Registry& r, const CommandEntry& e) {
 
 Registry filledRegistry() {
   using Family = std::span<const CommandEntry> (*)();
+  // clang-format off
   static const Family families[] = {
       interpreterCommands,
       arithmeticCommands,
@@ -71,6 +73,7 @@ Registry filledRegistry() {
       regexpCommands,
       pathCommands,
   };
+  // clang-format on
   size_t commands = 0;
   for (Family family : families) commands += family().size();
   Registry r;

@@ -27,7 +27,7 @@ using TestFn = bool (*)(const ValueRef& left, const ValueRef& right);
 
 struct Builtin {
   std::string_view name;  // the full name, pushed on the call stack (a static text)
-  int64_t min = 0;   // minimum number of positional arguments
+  int64_t min = 0;        // minimum number of positional arguments
   BuiltinFn fn = nullptr;
   BinaryFn binary = nullptr;
   TestFn test = nullptr;

@@ -216,6 +216,7 @@ ValueRef cmdJoin(State& st, const Args& args, const Params&) {
   return Value::newString(joinTexts(items, sep));
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
     {"String-Format", {"format", "fmt"}, 1, cmdFormat},
     {"String-TrimLeft", {"trimLeft"}, 1, cmdTrimLeft},
@@ -226,6 +227,7 @@ const CommandEntry kCommands[] = {
     {"String-CharAt", {"char"}, 2, cmdCharAt},
     {"List-Join", {"join"}, 2, cmdJoin},
 };
+// clang-format on
 
 }  // namespace
 

@@ -45,9 +45,8 @@ class Formatter {
   // Called just after `${`; an unclosed brace copies the rest of the template.
   void namedPlaceholder() {
     const size_t close = tmpl_.find(U'}', pos_);
-    const std::u32string_view rest = tmpl_.substr(pos_, close == std::u32string_view::npos
-                                                            ? std::u32string_view::npos
-                                                            : close - pos_);
+    const std::u32string_view rest = tmpl_.substr(
+        pos_, close == std::u32string_view::npos ? std::u32string_view::npos : close - pos_);
     const std::string name = toUtf8(rest);
     if (close == std::u32string_view::npos) {
       out_ += "${" + name;

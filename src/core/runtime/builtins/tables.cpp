@@ -107,6 +107,7 @@ ValueRef cmdCols(State& st, const Args& args, const Params&) {
   return NewInteger(requireTable(st, args[0]).W);
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
     {"Table-AddRow", {"addRow"}, 1, cmdAddRow},
     {"Table-Merge", {"merge"}, 1, cmdMerge},
@@ -117,6 +118,7 @@ const CommandEntry kCommands[] = {
     {"Table-Rows", {"rows?"}, 1, cmdRows},
     {"Table-Cols", {"cols?"}, 1, cmdCols},
 };
+// clang-format on
 
 }  // namespace
 

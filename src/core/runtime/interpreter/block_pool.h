@@ -40,7 +40,7 @@ class BlockPool {
   // an object is made.
   [[gnu::noinline]] void* carve(size_t size) {
     if (next_ == end_) {
-      next_ = static_cast<char*>(::operator new(size * kBlocksPerChunk));
+      next_ = static_cast<char*>(::operator new(size* kBlocksPerChunk));
       end_ = next_ + size * kBlocksPerChunk;
     }
     void* p = next_;

@@ -19,7 +19,8 @@ class CallCode final : public Code {
       args_.push_back({compile(spread ? *arg->A : *arg), spread});
       plain_ = plain_ && !spread;
     }
-    for (const auto& [name, value] : n.M) named_.emplace_back(name, value ? compile(*value) : nullptr);
+    for (const auto& [name, value] : n.M)
+      named_.emplace_back(name, value ? compile(*value) : nullptr);
   }
 
   ValueRef run(State& st) const override {

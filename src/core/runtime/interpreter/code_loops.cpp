@@ -33,7 +33,8 @@ LoopStep runBody(State& st, const Code& body, ValueRef& result) {
 
 class WhileCode final : public Code {
  public:
-  explicit WhileCode(const Node& n) : condition_(n.A ? compile(*n.A) : nullptr), body_(compile(*n.B)) {}
+  explicit WhileCode(const Node& n)
+      : condition_(n.A ? compile(*n.A) : nullptr), body_(compile(*n.B)) {}
   ValueRef run(State& st) const override {
     ValueRef ignored;
     while (!condition_ || condition_->test(st)) {

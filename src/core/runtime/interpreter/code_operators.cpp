@@ -81,8 +81,8 @@ class ChainCode final : public Code {
       : first_(std::move(first)), steps_(std::move(steps)) {}
   ValueRef run(State& st) const override {
     ValueRef value = first_->run(st);
-    for (const Step& step : steps_) value = apply(st, *step.command, std::move(value),
-                                                  step.right->run(st));
+    for (const Step& step : steps_)
+      value = apply(st, *step.command, std::move(value), step.right->run(st));
     return value;
   }
 
@@ -117,7 +117,8 @@ class BinaryCode final : public Code {
     if constexpr (L::kPure && R::kPure) {
       const ValueRef* a = left_.peek(st);
       const ValueRef* b = right_.peek(st);
-      if (a && b) [[likely]] return apply(*a, *b);
+      if (a && b) [[likely]]
+        return apply(*a, *b);
     }
     const ValueRef a = left_.get(st);
     if constexpr (R::kPure) {
@@ -160,7 +161,8 @@ CodePtr binary(const Builtin& command, CodePtr left, CodePtr right) {
 
 class NotCode final : public Code {
  public:
-  explicit NotCode(const Node& n) : command_(operatorBuiltin(NodeTag::Not)), operand_(compile(*n.A)) {}
+  explicit NotCode(const Node& n)
+      : command_(operatorBuiltin(NodeTag::Not)), operand_(compile(*n.A)) {}
   ValueRef run(State& st) const override {
     if (kFastPaths) return st.Bool(!operand_->test(st));
     return invokeOperator(st, command_, operand_->run(st), nullptr);

@@ -10,8 +10,8 @@ ValueRef runExternal(State& st, const std::string& program, const Args& args, bo
   texts.reserve(args.size());
   for (const ValueRef& a : args) texts.push_back(a->ToString());
 
-  auto run = statement ? platform::runProgram(program, texts)
-                       : platform::captureProgram(program, texts);
+  auto run =
+      statement ? platform::runProgram(program, texts) : platform::captureProgram(program, texts);
   if (!run) {
     st.Set("?", NewInteger(-1));
     st.fail(run.error());

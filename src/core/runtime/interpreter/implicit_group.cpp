@@ -3,8 +3,8 @@
 
 namespace mora {
 
-void State::bindImplicitSlowly(const ValueRef& me, std::span<ValueRef> args,
-                               const Params& params, uint8_t wanted) {
+void State::bindImplicitSlowly(const ValueRef& me, std::span<ValueRef> args, const Params& params,
+                               uint8_t wanted) {
   // A $params that the named parameters rebind below leaves the group, needing no value first.
   if (groupedMask_ & ~wanted & kParams) {
     implicitSlot(kParams).bound = true;

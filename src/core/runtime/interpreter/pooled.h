@@ -21,8 +21,7 @@ struct Pooled {
 template <class T>
 struct Pooled {
   static void* operator new(size_t size) {
-    return size == sizeof(T) ? pool().take(BlockPools::blockSize(sizeof(T)))
-                             : ::operator new(size);
+    return size == sizeof(T) ? pool().take(BlockPools::blockSize(sizeof(T))) : ::operator new(size);
   }
   static void operator delete(void* p, size_t size) {
     if (size == sizeof(T)) {

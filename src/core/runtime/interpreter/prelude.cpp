@@ -31,7 +31,8 @@ const PreludeStatement kPrelude[] = {
   if ($argc >= 1) { $t = (Get-Element $args 0) }
   $t | Format-Time $fmt
 )mora"},
-    {.name = "String-Trim", .params = {"s"},
+    {.name = "String-Trim",
+     .params = {"s"},
      .body = "$s | String-TrimLeft ::$params | String-TrimRight ::$params"},
     {.name = "trim", .target = "String-Trim"},
 };

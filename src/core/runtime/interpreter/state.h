@@ -257,7 +257,7 @@ class State {
   // the group keeps the former call's argument for them.
   struct ImplicitGroup {
     ValueRef me;
-    Args args;  // as bound, whatever the body does to $args
+    Args args;                  // as bound, whatever the body does to $args
     ValueRef keptIt, keptThat;  // where the latest call had no first or second argument
     ValueRef argsList, paramsMap;
     const ValueRef& it() const { return args.empty() ? keptIt : args[0]; }

@@ -168,8 +168,9 @@ std::optional<std::string> preludeCommandHelp(std::string_view name) {
     std::string out = plainText(trimmed(row.substr(2, split - 2)));
     out += "\n";
     out += wrapped(plainText(trimmed(row.substr(split + 3, row.rfind('|') - split - 3))));
-    out += wrapped("Defined at start-up in the shell's own language; a definition of the same "
-                   "name replaces it.");
+    out += wrapped(
+        "Defined at start-up in the shell's own language; a definition of the same "
+        "name replaces it.");
     return out;
   }
   return std::nullopt;
@@ -187,7 +188,8 @@ std::string commandFamiliesHelp() {
     if (inFamilies && line.starts_with("| [")) out += formatFamilyRow(line);
   }
   std::vector<std::string_view> prelude;
-  for (std::string_view row : preludeRows(referenceLines())) prelude.push_back(preludeNames(row).front());
+  for (std::string_view row : preludeRows(referenceLines()))
+    prelude.push_back(preludeNames(row).front());
   return out + "Defined in the shell's own language\n" + wrapped(joined(prelude));
 }
 

@@ -56,7 +56,8 @@ struct EnginePattern {
   // The user's own text for the part text[from, to): the added bytes taken out again.
   std::string_view userPart(std::string_view user, size_t from, size_t to) const {
     const auto userIndex = [&](size_t i) {
-      return i - static_cast<size_t>(std::lower_bound(added.begin(), added.end(), i) - added.begin());
+      return i -
+             static_cast<size_t>(std::lower_bound(added.begin(), added.end(), i) - added.begin());
     };
     return user.substr(userIndex(from), userIndex(to) - userIndex(from));
   }
@@ -103,8 +104,9 @@ std::string compileErrorText(const RE2& re, const EnginePattern& engine, std::st
   if (!arg.empty() && error.size() > suffix.size() &&
       error.compare(error.size() - suffix.size(), suffix.size(), suffix) == 0) {
     const size_t at = engine.text.find(arg);
-    const std::string_view quoted =
-        at == std::string::npos ? std::string_view(arg) : engine.userPart(user, at, at + arg.size());
+    const std::string_view quoted = at == std::string::npos
+                                        ? std::string_view(arg)
+                                        : engine.userPart(user, at, at + arg.size());
     text = error.substr(0, error.size() - suffix.size()) + ": `" + std::string(quoted) + "`";
   }
   return "error parsing regexp: " + text;
@@ -189,10 +191,11 @@ void Regex::forEachMatch(std::string_view text, int64_t limit, bool withGroups,
   while (pos <= text.size() && (limit <= 0 || count < limit)) {
     if (!re_->Match(subject, pos, text.size(), RE2::UNANCHORED, found.data(), groups)) break;
     for (int g = 0; g < groups; ++g) {
-      spans[g] = found[g].data() == nullptr
-                     ? MatchSpan{}
-                     : MatchSpan{static_cast<size_t>(found[g].data() - text.data()),
-                                 static_cast<size_t>(found[g].data() - text.data()) + found[g].size()};
+      spans[g] =
+          found[g].data() == nullptr
+              ? MatchSpan{}
+              : MatchSpan{static_cast<size_t>(found[g].data() - text.data()),
+                          static_cast<size_t>(found[g].data() - text.data()) + found[g].size()};
     }
     const MatchSpan whole = spans[0];
     const bool emptyAfterPrevious = whole.start == whole.end && whole.start == previousEnd;
@@ -204,12 +207,14 @@ void Regex::forEachMatch(std::string_view text, int64_t limit, bool withGroups,
   }
 }
 
-std::string Regex::expand(std::string_view tmpl, std::string_view text, const MatchGroups& m) const {
+std::string Regex::expand(std::string_view tmpl, std::string_view text,
+                          const MatchGroups& m) const {
   std::string out;
   size_t i = 0;
   while (i < tmpl.size()) {
     const size_t dollar = tmpl.find('$', i);
-    out.append(tmpl.substr(i, dollar == std::string_view::npos ? std::string_view::npos : dollar - i));
+    out.append(
+        tmpl.substr(i, dollar == std::string_view::npos ? std::string_view::npos : dollar - i));
     if (dollar == std::string_view::npos) break;
     i = dollar + 1;
     if (i < tmpl.size() && tmpl[i] == '$') {
@@ -232,8 +237,10 @@ std::string Regex::expand(std::string_view tmpl, std::string_view text, const Ma
 MatchSpan Regex::groupByName(std::string_view name, const MatchGroups& m) const {
   size_t index = MatchSpan::kAbsent;
   if (isAllDigits(name)) {
-    const std::string_view significant = name.substr(std::min(name.find_first_not_of('0'), name.size()));
-    if (significant.size() <= 9) index = significant.empty() ? 0 : std::stoul(std::string(significant));
+    const std::string_view significant =
+        name.substr(std::min(name.find_first_not_of('0'), name.size()));
+    if (significant.size() <= 9)
+      index = significant.empty() ? 0 : std::stoul(std::string(significant));
   } else {
     const auto& named = re_->NamedCapturingGroups();
     auto it = named.find(std::string(name));

@@ -12,9 +12,9 @@ namespace {
 
 constexpr const char* kWeekdayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                          "Thursday", "Friday", "Saturday"};
-constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",
-                                       "May",     "June",     "July",      "August",
-                                       "September", "October", "November", "December"};
+constexpr const char* kMonthNames[] = {"January",   "February", "March",    "April",
+                                       "May",       "June",     "July",     "August",
+                                       "September", "October",  "November", "December"};
 constexpr int kMaxWidth = 1024;
 
 // Flags and width written between the % and the conversion letter.
@@ -187,7 +187,8 @@ class TimeFormatter {
 
   // Names follow the case flags: # lowers an all-capital name and raises any other.
   static bool putName(std::string& out, const FieldSpec& field, std::string name) {
-    if (field.swapCase) name = mapCase(std::move(name), hasLowerCase(name) ? asciiUpper : asciiLower);
+    if (field.swapCase)
+      name = mapCase(std::move(name), hasLowerCase(name) ? asciiUpper : asciiLower);
     return putText(out, field, std::move(name));
   }
 
@@ -247,7 +248,9 @@ class TimeFormatter {
     switch (colons) {
       case 0: digits = 5, body = digitsWithColons(hours * 100 + minutes, 0); break;
       case 1: digits = 6, body = digitsWithColons(hours * 100 + minutes, 04); break;
-      case 2: digits = 9, body = digitsWithColons(hours * 10000 + minutes * 100 + seconds, 024); break;
+      case 2:
+        digits = 9, body = digitsWithColons(hours * 10000 + minutes * 100 + seconds, 024);
+        break;
       case 3: digits = 3, body = digitsWithColons(hours, 0); break;
       default: return false;
     }

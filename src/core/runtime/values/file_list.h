@@ -15,8 +15,8 @@ inline constexpr std::string_view kFileListFormatter = "fileList";
 
 // The columns of a file-information table, in order; only Path-Stat's has the full path.
 enum FileColumn : int64_t { kName, kSize, kModTime, kMode, kIsDir, kFullPath };
-inline constexpr std::array<std::string_view, 6> kFileColumnNames = {
-    "name", "size", "modtime", "mode", "isdir", "fullpath"};
+inline constexpr std::array<std::string_view, 6> kFileColumnNames = {"name", "size",  "modtime",
+                                                                     "mode", "isdir", "fullpath"};
 
 // The instant in the local time zone, RFC 1123 style with the zone abbreviation:
 // "Mon, 02 Jan 2006 15:04:05 MST". English names, whatever the locale.

@@ -90,9 +90,7 @@ class Reader {
       case '"': return readStringValue(v);
       case 't': return readBoolean("true", v);
       case 'f': return readBoolean("false", v);
-      case 'n':
-        v = null_;
-        return readLiteral("null");
+      case 'n': v = null_; return readLiteral("null");
       default: break;
     }
     if (text_[pos_] == '-' || isDigit(text_[pos_])) return readNumber(v);
@@ -274,8 +272,8 @@ class Reader {
     for (size_t i = 0; i < word.size(); ++i, ++pos_) {
       if (atEnd()) return failEnd();
       if (text_[pos_] != word[i]) {
-        return failChar(pos_, "in literal " + std::string(word) + " (expecting " +
-                                  quoteByte(word[i]) + ")");
+        return failChar(
+            pos_, "in literal " + std::string(word) + " (expecting " + quoteByte(word[i]) + ")");
       }
     }
     return true;

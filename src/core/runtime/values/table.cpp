@@ -25,9 +25,7 @@ TableRef Table::Create(int64_t n, const std::vector<std::string>& names, const V
   return t;
 }
 
-TableRef Table::Clone() const {
-  return make<Table>(*this);
-}
+TableRef Table::Clone() const { return make<Table>(*this); }
 
 void Table::Append(const Table& other, const ValueRef& fill) {
   const int64_t shared = std::min(W, other.W);

@@ -160,8 +160,8 @@ class Value : public RefCounted, public Pooled<Value> {
     } box;
   } body_;
   union Aux {
-    double number;    // strings: the cached number
-    int64_t gcRefs;   // containers: the collector's count
+    double number;   // strings: the cached number
+    int64_t gcRefs;  // containers: the collector's count
   };
   mutable Aux aux_{};
 };

@@ -12,8 +12,8 @@
 namespace mora::platform::win32 {
 
 struct CompletionCandidate {
-  std::string word;    // what the word becomes
-  std::string shown;   // what a listing shows: for a file its name alone, '\' after a directory's
+  std::string word;   // what the word becomes
+  std::string shown;  // what a listing shows: for a file its name alone, '\' after a directory's
   bool directory = false;
 };
 

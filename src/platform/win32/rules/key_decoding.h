@@ -23,19 +23,19 @@
 namespace mora::platform::win32 {
 
 // The documented values of the Windows constants read here.
-constexpr uint32_t kRightAltPressed = 0x1;   // RIGHT_ALT_PRESSED
-constexpr uint32_t kLeftAltPressed = 0x2;    // LEFT_ALT_PRESSED
-constexpr uint32_t kRightCtrlPressed = 0x4;  // RIGHT_CTRL_PRESSED
-constexpr uint32_t kLeftCtrlPressed = 0x8;   // LEFT_CTRL_PRESSED
-constexpr uint16_t kVirtualKeyBack = 0x08;   // VK_BACK
-constexpr uint16_t kVirtualKeyMenu = 0x12;   // VK_MENU, the Alt key
-constexpr uint16_t kVirtualKeyEnd = 0x23;    // VK_END
-constexpr uint16_t kVirtualKeyHome = 0x24;   // VK_HOME
-constexpr uint16_t kVirtualKeyLeft = 0x25;   // VK_LEFT
-constexpr uint16_t kVirtualKeyUp = 0x26;     // VK_UP
-constexpr uint16_t kVirtualKeyRight = 0x27;  // VK_RIGHT
-constexpr uint16_t kVirtualKeyDown = 0x28;   // VK_DOWN
-constexpr uint16_t kVirtualKeyDelete = 0x2E; // VK_DELETE
+constexpr uint32_t kRightAltPressed = 0x1;    // RIGHT_ALT_PRESSED
+constexpr uint32_t kLeftAltPressed = 0x2;     // LEFT_ALT_PRESSED
+constexpr uint32_t kRightCtrlPressed = 0x4;   // RIGHT_CTRL_PRESSED
+constexpr uint32_t kLeftCtrlPressed = 0x8;    // LEFT_CTRL_PRESSED
+constexpr uint16_t kVirtualKeyBack = 0x08;    // VK_BACK
+constexpr uint16_t kVirtualKeyMenu = 0x12;    // VK_MENU, the Alt key
+constexpr uint16_t kVirtualKeyEnd = 0x23;     // VK_END
+constexpr uint16_t kVirtualKeyHome = 0x24;    // VK_HOME
+constexpr uint16_t kVirtualKeyLeft = 0x25;    // VK_LEFT
+constexpr uint16_t kVirtualKeyUp = 0x26;      // VK_UP
+constexpr uint16_t kVirtualKeyRight = 0x27;   // VK_RIGHT
+constexpr uint16_t kVirtualKeyDown = 0x28;    // VK_DOWN
+constexpr uint16_t kVirtualKeyDelete = 0x2E;  // VK_DELETE
 
 // One KEY_EVENT_RECORD.
 struct ConsoleKey {
@@ -45,6 +45,7 @@ struct ConsoleKey {
   uint32_t modifiers;
 };
 
+// clang-format off
 enum class EditCommand {
   Insert, Accept, Interrupt, EndOrDeleteForward, Abort,
   BackwardChar, ForwardChar, BackwardWord, ForwardWord, StartOfLine, EndOfLine,
@@ -52,6 +53,7 @@ enum class EditCommand {
   KillWordBackward, KillWordForward, Yank,
   PreviousHistory, NextHistory, SearchBackward, SearchForward, Complete, ClearScreen,
 };
+// clang-format on
 
 struct EditKey {
   EditCommand command;

@@ -34,9 +34,7 @@ class Placer {
   }
 
   // The point the next character would be drawn at, were it one column wide.
-  ScreenPoint next() const {
-    return at_.column >= width_ ? ScreenPoint{at_.row + 1, 0} : at_;
-  }
+  ScreenPoint next() const { return at_.column >= width_ ? ScreenPoint{at_.row + 1, 0} : at_; }
 
   LineLayout finish() {
     layout_.end = next();

@@ -31,8 +31,8 @@ std::string LineSession::text() const { return toUtf8(buffer_.text()); }
 
 LineView LineSession::view() const {
   if (listingAsked_) {
-    const std::string question = "Display all " + std::to_string(listingAsked_->size()) +
-                                 " possibilities? (y or n)";
+    const std::string question =
+        "Display all " + std::to_string(listingAsked_->size()) + " possibilities? (y or n)";
     return {fromUtf8(question), {}, 0};
   }
   if (!search_) return {prompt_, buffer_.text(), buffer_.cursor()};

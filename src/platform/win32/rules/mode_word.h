@@ -7,14 +7,15 @@
 namespace mora::platform::win32 {
 
 // The documented values of the few Windows constants the derivation reads.
-constexpr uint32_t kAttributeReadOnly = 0x1;       // FILE_ATTRIBUTE_READONLY
-constexpr uint32_t kAttributeDirectory = 0x10;     // FILE_ATTRIBUTE_DIRECTORY
-constexpr uint32_t kAttributeReparsePoint = 0x400; // FILE_ATTRIBUTE_REPARSE_POINT
+constexpr uint32_t kAttributeReadOnly = 0x1;            // FILE_ATTRIBUTE_READONLY
+constexpr uint32_t kAttributeDirectory = 0x10;          // FILE_ATTRIBUTE_DIRECTORY
+constexpr uint32_t kAttributeReparsePoint = 0x400;      // FILE_ATTRIBUTE_REPARSE_POINT
 constexpr uint32_t kReparseTagMountPoint = 0xA0000003;  // IO_REPARSE_TAG_MOUNT_POINT (junction)
 constexpr uint32_t kReparseTagSymlink = 0xA000000C;     // IO_REPARSE_TAG_SYMLINK
 constexpr uint32_t kReparseTagDedup = 0x80000013;       // IO_REPARSE_TAG_DEDUP
 constexpr uint32_t kReparseTagAfUnix = 0x80000023;      // IO_REPARSE_TAG_AF_UNIX
-constexpr uint32_t kReparseTagNameSurrogate = 0x20000000;  // the bit IsReparseTagNameSurrogate tests
+constexpr uint32_t kReparseTagNameSurrogate =
+    0x20000000;  // the bit IsReparseTagNameSurrogate tests
 
 // What GetFileType reports of a handle, with its documented FILE_TYPE_* values
 // (FILE_TYPE_REMOTE, 0x8000, masked off by the caller).

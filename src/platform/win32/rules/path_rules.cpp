@@ -95,8 +95,7 @@ Volume volumeOf(std::string_view path) {
 
 // The elements of `rest` after "." and ".." are applied ("." and ".." stay names in a
 // verbatim path).
-std::vector<std::string_view> cleanElements(std::string_view rest, VolumeKind kind,
-                                            bool rooted) {
+std::vector<std::string_view> cleanElements(std::string_view rest, VolumeKind kind, bool rooted) {
   std::vector<std::string_view> elems;
   size_t i = 0;
   while (i < rest.size()) {

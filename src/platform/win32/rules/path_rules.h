@@ -27,8 +27,8 @@ namespace mora::platform::win32 {
 // The shortest equivalent path by pure text rules: separators become one '\', "." elements
 // vanish, ".." removes the element before it. ".." never climbs above a root: at the root of
 // a rooted path (on a share or device every path after the volume is) it vanishes; in a
-// relative or drive-relative path a leading ".." stays. A trailing separator goes, except the root's. ""
-// becomes ".", "C:." becomes "C:". Cleaning never changes the volume: a relative result
+// relative or drive-relative path a leading ".." stays. A trailing separator goes, except the
+// root's. "" becomes ".", "C:." becomes "C:". Cleaning never changes the volume: a relative result
 // whose first element would read as a drive ("a\..\C:x") gets ".\" in front, and a rooted
 // one that would begin with "\??\" gets "\." in front.
 std::string cleanPath(std::string_view path);
