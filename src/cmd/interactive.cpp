@@ -158,11 +158,11 @@ int runInteractive(State& st) {
     return 1;
   }
   // A shell without its history is still a working shell: say so once, and go on.
-  if (const auto& problem = editor.value()->historyProblem()) {
-    writeErrorLine(fmt::format("history kept in memory only: {}", problem->text));
+  if (const auto& saved = editor.value()->historySaved(); !saved) {
+    writeErrorLine(fmt::format("history kept in memory only: {}", saved.error()));
   }
-  if (auto err = editor.value()->watchSignals()) {
-    writeErrorLine(err->text);
+  if (auto status = editor.value()->watchSignals(); !status) {
+    writeErrorLine(status.error());
     return 1;
   }
   Completer completer(st);

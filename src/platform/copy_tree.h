@@ -14,6 +14,6 @@ namespace mora::platform {
 // file that vanishes before it is opened. The first failure ends the copy. On Windows the
 // permission bits are a file's read-only attribute, directories get none, and a junction is
 // skipped like a device.
-HostStatus copyTree(const std::string& source, const std::string& target);
+Result<void> copyTree(const std::string& source, const std::string& target);
 
 }  // namespace mora::platform

@@ -20,7 +20,7 @@ std::vector<std::string> environmentNames();
 // Sets the variable for this process and every program started later. POSIX refuses an empty
 // name or one holding '=' or a NUL byte: "setenv NAME: Invalid argument"; Windows refuses them
 // with texts of its own ("setenv A=B: variable name holds '='").
-HostStatus setEnv(const std::string& name, const std::string& value);
+Result<void> setEnv(const std::string& name, const std::string& value);
 
 // POSIX: $HOME when set and not empty, else the user's entry in the password database.
 // Windows: USERPROFILE when set and not empty, else the user's profile folder.
@@ -29,6 +29,6 @@ Result<std::string> homeDirectory();
 Result<std::string> currentDirectory();
 
 // "chdir PATH: reason" on failure; the current directory is then unchanged.
-HostStatus changeDirectory(const std::string& path);
+Result<void> changeDirectory(const std::string& path);
 
 }  // namespace mora::platform

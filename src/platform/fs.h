@@ -40,7 +40,7 @@ Result<std::string> readFile(const std::string& path);
 
 // Creates (with `perm`, less the umask) or truncates the file, or with `append` adds at its end.
 // Windows keeps of `perm` only a missing owner's write bit (0200): the file is made read-only.
-HostStatus writeFile(const std::string& path, std::string_view bytes, unsigned perm, bool append);
+Result<void> writeFile(const std::string& path, std::string_view bytes, unsigned perm, bool append);
 
 // Describes the entry; with `followLinks` false a symbolic link is described as the link.
 Result<FileInfo> fileInfo(const std::string& path, bool followLinks);
@@ -61,17 +61,17 @@ Result<std::vector<std::string>> listNames(const std::string& path);
 Result<std::vector<FileInfo>> listDirectory(const std::string& path);
 
 // One directory; its parent must exist. Windows keeps no permission bits for directories.
-HostStatus makeDirectory(const std::string& path, unsigned perm);
+Result<void> makeDirectory(const std::string& path, unsigned perm);
 
 // Creates the directory and every missing parent with `perm`; existing directories are fine.
-HostStatus makeDirectories(const std::string& path, unsigned perm);
+Result<void> makeDirectories(const std::string& path, unsigned perm);
 
 // Replaces an existing target file. "rename FROM TO: reason". Windows refuses a directory as
 // the target, and a move to another volume.
-HostStatus renamePath(const std::string& from, const std::string& to);
+Result<void> renamePath(const std::string& from, const std::string& to);
 
 // A file or an empty directory; with `recursive` everything below as well, a missing path
 // counting as success.
-HostStatus removePath(const std::string& path, bool recursive);
+Result<void> removePath(const std::string& path, bool recursive);
 
 }  // namespace mora::platform

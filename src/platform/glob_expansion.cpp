@@ -40,7 +40,7 @@ std::string globDirectory(const std::string& dir) {
 }  // namespace
 
 Result<std::vector<std::string>> expandPattern(const std::string& pattern, PatternDialect dialect) {
-  if (auto err = guardPath("glob", pattern)) return *err;
+  if (auto status = guardPath("glob", pattern); !status) return HostError{status.error()};
   auto whole = FilePattern::compile(pattern, dialect);
   if (!whole) return HostError{whole.error()};
   std::vector<std::string> matches;

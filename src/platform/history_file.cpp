@@ -6,7 +6,6 @@ namespace mora::platform {
 namespace {
 
 using platform::HostError;
-using platform::HostStatus;
 
 constexpr unsigned kPrivateMode = 0600;
 
@@ -39,46 +38,46 @@ std::string joinEntries(const std::vector<std::string>& entries, size_t from) {
 Result<std::vector<std::string>> HistoryFile::load() {
   auto file = platform::openLocked(path_, kPrivateMode);
   if (!file) return HostError{file.error()};
-  readOnly_ = file.value().readOnly;
+  writable_ = file.value().writable;
   auto entries = readEntries(file.value().fd.get(), path_);
   if (!entries) return entries;
   std::vector<std::string>& all = entries.value();
   knownEntries_ = all.size();
-  if (all.size() >= 2 * limit_ && !readOnly_) {
+  if (all.size() >= 2 * limit_ && writable_) {
     const std::string kept = joinEntries(all, all.size() - limit_);
-    if (HostStatus err = platform::replaceFile(path_, kept)) return *err;
+    if (auto status = platform::replaceFile(path_, kept); !status) return HostError{status.error()};
     knownEntries_ = limit_;
   }
   if (all.size() > limit_) all.erase(all.begin(), all.end() - static_cast<long>(limit_));
   return entries;
 }
 
-HostStatus HistoryFile::append(std::string_view entry) {
-  if (readOnly_) return std::nullopt;
+Result<void> HistoryFile::append(std::string_view entry) {
+  if (!writable_) return {};
   auto file = platform::openLocked(path_, kPrivateMode);
   if (!file) return HostError{file.error()};
-  if (file.value().readOnly) return HostError{*file.value().readOnly};
+  if (!file.value().writable) return file.value().writable;
   const int fd = file.value().fd.get();
   std::string line(entry);
   line.push_back('\n');
   if (auto w = platform::writeAll(fd, line); !w) {
     return platform::systemError("write", path_, w.error().code);
   }
-  if (++knownEntries_ < 2 * limit_) return std::nullopt;
+  if (++knownEntries_ < 2 * limit_) return {};
   return trimLocked(fd);
 }
 
 // Other shells append too, so the count kept here is only a hint: the file itself decides.
-HostStatus HistoryFile::trimLocked(int fd) {
+Result<void> HistoryFile::trimLocked(int fd) {
   auto entries = readEntries(fd, path_);
   if (!entries) return HostError{entries.error()};
   const std::vector<std::string>& all = entries.value();
   knownEntries_ = all.size();
-  if (all.size() < 2 * limit_) return std::nullopt;
+  if (all.size() < 2 * limit_) return {};
   const std::string kept = joinEntries(all, all.size() - limit_);
-  if (HostStatus err = platform::replaceFile(path_, kept)) return err;
+  if (auto status = platform::replaceFile(path_, kept); !status) return status;
   knownEntries_ = limit_;
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace mora::platform

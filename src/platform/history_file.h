@@ -19,21 +19,21 @@ class HistoryFile {
 
   // Creates the file (readable by its owner only: history can hold secrets) when missing and
   // returns its last `limit` entries, oldest first. A file that can be read but not written
-  // gives its entries, and leaves the reason in readOnly().
+  // gives its entries, and leaves the reason in writable().
   Result<std::vector<std::string>> load();
 
   // Adds one entry at the end of the file; nothing once the file is known to be read-only.
-  platform::HostStatus append(std::string_view entry);
+  Result<void> append(std::string_view entry);
 
-  const platform::HostStatus& readOnly() const { return readOnly_; }
+  const Result<void>& writable() const { return writable_; }
 
  private:
-  platform::HostStatus trimLocked(int fd);
+  Result<void> trimLocked(int fd);
 
   std::string path_;
   size_t limit_;
   size_t knownEntries_ = 0;  // entries in the file as far as this shell knows
-  platform::HostStatus readOnly_;
+  Result<void> writable_;
 };
 
 }  // namespace mora::platform

@@ -3,7 +3,6 @@
 // example "open nosuch.txt: No such file or directory".
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,9 +12,6 @@ namespace mora::platform {
 
 // The system's text of a failed operation.
 using HostError = ErrorText;
-
-// Empty when the operation succeeded.
-using HostStatus = std::optional<HostError>;
 
 // The host's own description of an error number: strerror's text on POSIX, where `err` is an
 // errno value; the system's message on Windows, where it is a system error code.

@@ -5,17 +5,17 @@ namespace mora::platform {
 
 std::vector<std::string> LineEditor::loadHistory(Result<std::string> path) {
   if (!path) {
-    historyProblem_ = platform::HostError{path.error()};
+    historySaved_ = platform::HostError{path.error()};
     return {};
   }
   history_.emplace(std::move(path.value()), kHistoryLimit);
   auto entries = history_->load();
   if (!entries) {
-    historyProblem_ = platform::HostError{entries.error()};
+    historySaved_ = platform::HostError{entries.error()};
     history_.reset();
     return {};
   }
-  historyProblem_ = history_->readOnly();
+  historySaved_ = history_->writable();
   return std::move(entries.value());
 }
 

@@ -34,7 +34,7 @@ struct ReadResult {
 class LineEditor {
  public:
   // Loads the history file, creating it when missing. Without a file (no path could be made,
-  // or the file cannot be used) the history lives in memory only and historyProblem() says
+  // or the file cannot be used) the history lives in memory only and historySaved() says
   // why; a file that can be read but not written still gives its entries.
   static Result<std::unique_ptr<LineEditor>> open(Result<std::string> historyPath);
   ~LineEditor();
@@ -43,7 +43,7 @@ class LineEditor {
 
   void setPrompt(std::string prompt) { prompt_ = std::move(prompt); }
 
-  const platform::HostStatus& historyProblem() const { return historyProblem_; }
+  const Result<void>& historySaved() const { return historySaved_; }
 
   // Every line read goes to the history and its file at once.
   ReadResult readLine();
@@ -53,7 +53,7 @@ class LineEditor {
 
   // From now on the interrupt, termination and hang-up signals close the editor; while a line
   // is read an interrupt is the Ctrl+C key instead.
-  platform::HostStatus watchSignals();
+  Result<void> watchSignals();
 
   // The shell's output and error streams, kept in step with what the editor has drawn.
   void writeOutput(std::string_view text);
@@ -64,13 +64,13 @@ class LineEditor {
   static constexpr size_t kHistoryLimit = 500;
 
   LineEditor() = default;
-  // Opens the history file at `path` and gives its entries; without one, historyProblem()
+  // Opens the history file at `path` and gives its entries; without one, historySaved()
   // says why.
   std::vector<std::string> loadHistory(Result<std::string> path);
   void remember(const std::string& line);
 
   std::optional<HistoryFile> history_;  // none while the history lives in memory only
-  platform::HostStatus historyProblem_;
+  Result<void> historySaved_;
   std::string prompt_ = ">>> ";
 };
 

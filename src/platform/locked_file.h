@@ -11,8 +11,8 @@
 namespace mora::platform {
 
 struct LockedFile {
-  UniqueFd fd;          // open for appending, or for reading only when readOnly says why
-  HostStatus readOnly;  // why the file cannot be written, when it cannot
+  UniqueFd fd;            // open for appending, or for reading only when writable says why
+  Result<void> writable;  // why the file cannot be written, when it cannot
 };
 
 // Opens the regular file at `path` and takes its exclusive lock. A missing file is created with
@@ -27,6 +27,6 @@ Result<std::string> readFromStart(int fd, const std::string& path);
 // Replaces the file at `path` by one holding `bytes` (readable by its owner only): written and
 // synced under a fresh name beside it, then renamed over it. The fresh name is created
 // exclusively, so a file or link planted there is never followed or overwritten.
-HostStatus replaceFile(const std::string& path, std::string_view bytes);
+Result<void> replaceFile(const std::string& path, std::string_view bytes);
 
 }  // namespace mora::platform

@@ -11,6 +11,6 @@ namespace mora::platform {
 // "NAME: program name holds a NUL byte", or "NAME: argument N holds a NUL byte" for the first
 // such argument (counted from 1): the system would read the text as ending there, and start
 // another program or pass another argument.
-HostStatus refuseNulBytes(const std::string& name, const Arguments& args);
+Result<void> refuseNulBytes(const std::string& name, const Arguments& args);
 
 }  // namespace mora::platform

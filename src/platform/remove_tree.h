@@ -21,7 +21,7 @@ inline constexpr std::size_t kRemoveTreeOpenDirectories = 32;
 
 // Removes the entry and, when it is a directory, everything below it; a missing entry counts
 // as success. A link is removed as itself, never followed.
-HostStatus removeTree(const std::string& path);
+Result<void> removeTree(const std::string& path);
 
 #ifdef MORA_TEST_HOOKS
 // Called with a directory's path after it was seen to be a directory and before it is opened,

@@ -55,7 +55,7 @@ TEST(ChildPrograms, SignalsIgnoredByTheShellsParentStayIgnored) {
     SCOPED_TRACE(c.name);
     const std::string text =
         std::string("sh -c `kill -") + c.name + " $$; echo survived`\necho $?\n";
-    ASSERT_FALSE(platform::writeFile(script, text, 0644, false));
+    ASSERT_TRUE(platform::writeFile(script, text, 0644, false).ok());
     EXPECT_EQ(runShellIgnoring(script, c.sig), "survived\n0\n");
     EXPECT_EQ(runShellIgnoring(script, 0), std::to_string(128 + c.sig) + "\n");
   }

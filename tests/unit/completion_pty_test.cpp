@@ -86,7 +86,7 @@ TEST_F(Completion, VariableNamesAfterTheDollarSignIncludeTheEnvironment) {
 }
 
 TEST_F(Completion, FileNamesElsewhereWithADirectoryEndingInItsSeparator) {
-  ASSERT_FALSE(platform::makeDirectory(work / "zzdirectory", 0755));
+  ASSERT_TRUE(platform::makeDirectory(work / "zzdirectory", 0755).ok());
   std::ofstream(work / "zzdirectory/zzfile.txt") << "file text";
   auto shell = start();
   complete(*shell, "Read-File zzdir\tzzf\t", "file text");

@@ -104,7 +104,7 @@ TEST_F(SearchPath, OnlyExecutableFilesAreProgramsWithoutRepeats) {
   makeFile("tool-b", 0755);
   makeFile("tool-a", 0700);
   makeFile("notes.txt", 0644);
-  ASSERT_FALSE(platform::makeDirectory(bin / "subdir", 0755));
+  ASSERT_TRUE(platform::makeDirectory(bin / "subdir", 0755).ok());
   const std::string path = bin.path() + ":" + bin.path() + ":/nonexistent-dir";
   EXPECT_EQ(programs.on(path), (Names{"tool-a", "tool-b"}));
 }

@@ -34,8 +34,8 @@ TEST(HistoryFile, LoadCreatesAPrivateFileAndAppendsArriveInOrder) {
   ASSERT_EQ(::stat((dir / "hist").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-  EXPECT_FALSE(history.append("first"));
-  EXPECT_FALSE(history.append("sécond ünïcode"));
+  EXPECT_TRUE(history.append("first").ok());
+  EXPECT_TRUE(history.append("sécond ünïcode").ok());
   EXPECT_EQ(loadAll(dir / "hist"), (std::vector<std::string>{"first", "sécond ünïcode"}));
 }
 
@@ -43,9 +43,9 @@ TEST(HistoryFile, KeepsTheNewestEntriesWhenTheFileGrowsPastTwiceTheLimit) {
   platform::TempDir dir;
   HistoryFile history(dir / "hist", 5);
   ASSERT_TRUE(history.load().ok());
-  for (int i = 0; i < 9; ++i) ASSERT_FALSE(history.append(std::to_string(i)));
+  for (int i = 0; i < 9; ++i) ASSERT_TRUE(history.append(std::to_string(i)).ok());
   EXPECT_EQ(loadAll(dir / "hist").size(), 9u);  // not yet twice the limit
-  ASSERT_FALSE(history.append("9"));
+  ASSERT_TRUE(history.append("9").ok());
   EXPECT_EQ(loadAll(dir / "hist"), (std::vector<std::string>{"5", "6", "7", "8", "9"}));
   struct stat info;
   ASSERT_EQ(::stat((dir / "hist").c_str(), &info), 0);
@@ -68,7 +68,7 @@ TEST(HistoryFile, ConcurrentWritersWhileTrimmingLoseNoRecentEntry) {
       HistoryFile history(path, kLimit);
       bool ok = history.load().ok();
       for (int i = 0; i < kEach && ok; ++i) {
-        ok = !history.append("w" + std::to_string(w) + " " + std::to_string(i));
+        ok = history.append("w" + std::to_string(w) + " " + std::to_string(i)).ok();
       }
       ::_exit(ok ? 0 : 1);
     }
@@ -108,7 +108,7 @@ TEST(HistoryFile, TrimmingNeverFollowsALinkPlantedAtTheTemporaryName) {
   ASSERT_EQ(::symlink((dir / "victim").c_str(), planted.c_str()), 0);
   HistoryFile history(path, 2);
   ASSERT_TRUE(history.load().ok());
-  for (const char* entry : {"a", "b", "c", "d"}) ASSERT_FALSE(history.append(entry));
+  for (const char* entry : {"a", "b", "c", "d"}) ASSERT_TRUE(history.append(entry).ok());
   EXPECT_EQ(contents(dir / "victim"), "precious\n");
   EXPECT_EQ(contents(path), "c\nd\n");
   struct stat info;
@@ -150,9 +150,9 @@ TEST(HistoryFile, AReadOnlyFileGivesItsEntriesAndIsLeftAlone) {
     HistoryFile history(path, 10);
     auto loaded = history.load();
     const bool ok = loaded.ok() && loaded.value() == std::vector<std::string>{"one", "two"} &&
-                    history.readOnly() &&
-                    history.readOnly()->text == "open " + path + ": Permission denied" &&
-                    !history.append("three");
+                    !history.writable().ok() &&
+                    history.writable().error() == "open " + path + ": Permission denied" &&
+                    history.append("three").ok();
     ::_exit(ok ? 0 : 1);
   }
   int status;

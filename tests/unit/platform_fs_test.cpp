@@ -31,7 +31,7 @@ std::string allByteValues() {
 }
 
 void write(const std::string& path, const std::string& text, unsigned perm = 0644) {
-  ASSERT_FALSE(writeFile(path, text, perm, false));
+  ASSERT_TRUE(writeFile(path, text, perm, false).ok());
 }
 
 std::string read(const std::string& path) {
@@ -52,14 +52,14 @@ TEST(PlatformFs, FileRoundTripKeepsEveryByteAndAppends) {
   write(path, allByteValues());
   EXPECT_EQ(read(path), allByteValues());
 
-  ASSERT_FALSE(writeFile(path, "tail", 0644, true));
+  ASSERT_TRUE(writeFile(path, "tail", 0644, true).ok());
   EXPECT_EQ(read(path), allByteValues() + "tail");
 
   write(path, "short");  // truncates
   EXPECT_EQ(read(path), "short");
 
   std::string appended = dir / "new";
-  ASSERT_FALSE(writeFile(appended, "x", 0644, true));  // append creates
+  ASSERT_TRUE(writeFile(appended, "x", 0644, true).ok());  // append creates
   EXPECT_EQ(read(appended), "x");
 }
 
@@ -72,13 +72,13 @@ TEST(PlatformFs, FileErrorsNameOperationAndPath) {
 
   std::string inMissingDir = dir / "nodir/file";
   auto err = writeFile(inMissingDir, "x", 0644, false);
-  ASSERT_TRUE(err);
-  EXPECT_EQ(err->text, "open " + inMissingDir + ": No such file or directory");
+  ASSERT_FALSE(err.ok());
+  EXPECT_EQ(err.error(), "open " + inMissingDir + ": No such file or directory");
 
   // A full disk must surface, never be dropped.
   err = writeFile("/dev/full", "x", 0644, false);
-  ASSERT_TRUE(err);
-  EXPECT_EQ(err->text, "write /dev/full: No space left on device");
+  ASSERT_FALSE(err.ok());
+  EXPECT_EQ(err.error(), "write /dev/full: No space left on device");
 
   auto info = fileInfo(missing, true);
   ASSERT_FALSE(info);
@@ -90,7 +90,7 @@ TEST(PlatformFs, PermissionsFollowUmaskAndShowInModeWord) {
   TempDir dir;
   write(dir / "default", "", 0644);
   write(dir / "wide", "", 0666);
-  ASSERT_FALSE(makeDirectory(dir / "sub", 0755));
+  ASSERT_TRUE(makeDirectory(dir / "sub", 0755).ok());
 
   EXPECT_EQ(modeOf(dir / "default"), 0644u);
   EXPECT_EQ(modeOf(dir / "wide"), 0644u);
@@ -201,7 +201,7 @@ TEST(PlatformFs, ListDirectorySortsByteOrderAndDescribesEntries) {
   TempDir dir;
   write(dir / "b", "bb");
   write(dir / "a", "a");
-  ASSERT_FALSE(makeDirectory(dir / "C", 0755));
+  ASSERT_TRUE(makeDirectory(dir / "C", 0755).ok());
 
   auto entries = listDirectory(dir.path());
   ASSERT_TRUE(entries) << entries.error();
@@ -218,68 +218,68 @@ TEST(PlatformFs, ListDirectorySortsByteOrderAndDescribesEntries) {
 
 TEST(PlatformFs, MakeDirectoryAndRenameReportTheirPaths) {
   TempDir dir;
-  ASSERT_FALSE(makeDirectory(dir / "d", 0755));
+  ASSERT_TRUE(makeDirectory(dir / "d", 0755).ok());
   auto again = makeDirectory(dir / "d", 0755);
-  ASSERT_TRUE(again);
-  EXPECT_EQ(again->text, "mkdir " + (dir / "d") + ": File exists");
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error(), "mkdir " + (dir / "d") + ": File exists");
   auto orphan = makeDirectory(dir / "x/y", 0755);
-  ASSERT_TRUE(orphan);
-  EXPECT_EQ(orphan->text, "mkdir " + (dir / "x/y") + ": No such file or directory");
+  ASSERT_FALSE(orphan.ok());
+  EXPECT_EQ(orphan.error(), "mkdir " + (dir / "x/y") + ": No such file or directory");
 
-  ASSERT_FALSE(makeDirectories(dir / "p/q/r", 0755));
+  ASSERT_TRUE(makeDirectories(dir / "p/q/r", 0755).ok());
   EXPECT_TRUE(fileInfo(dir / "p/q/r", true).value().isDir);
 
   write(dir / "from", "moved");
   write(dir / "to", "old");
-  ASSERT_FALSE(renamePath(dir / "from", dir / "to"));
+  ASSERT_TRUE(renamePath(dir / "from", dir / "to").ok());
   EXPECT_EQ(read(dir / "to"), "moved");
   auto err = renamePath(dir / "from", dir / "to");
-  ASSERT_TRUE(err);
-  EXPECT_EQ(err->text,
+  ASSERT_FALSE(err.ok());
+  EXPECT_EQ(err.error(),
             "rename " + (dir / "from") + " " + (dir / "to") + ": No such file or directory");
 }
 
 TEST(PlatformFs, RemovePathSingleAndRecursive) {
   TempDir dir;
   write(dir / "file", "");
-  ASSERT_FALSE(makeDirectory(dir / "empty", 0755));
-  ASSERT_FALSE(makeDirectories(dir / "tree/sub", 0755));
+  ASSERT_TRUE(makeDirectory(dir / "empty", 0755).ok());
+  ASSERT_TRUE(makeDirectories(dir / "tree/sub", 0755).ok());
   write(dir / "tree/sub/f", "");
   ASSERT_EQ(::symlink(dir.path().c_str(), (dir / "tree/up").c_str()), 0);
 
-  EXPECT_FALSE(removePath(dir / "file", false));
-  EXPECT_FALSE(removePath(dir / "empty", false));
+  EXPECT_TRUE(removePath(dir / "file", false).ok());
+  EXPECT_TRUE(removePath(dir / "empty", false).ok());
   auto full = removePath(dir / "tree", false);
-  ASSERT_TRUE(full);
-  EXPECT_EQ(full->text, "remove " + (dir / "tree") + ": Directory not empty");
+  ASSERT_FALSE(full.ok());
+  EXPECT_EQ(full.error(), "remove " + (dir / "tree") + ": Directory not empty");
   auto missing = removePath(dir / "file", false);
-  ASSERT_TRUE(missing);
-  EXPECT_EQ(missing->text, "remove " + (dir / "file") + ": No such file or directory");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "remove " + (dir / "file") + ": No such file or directory");
 
-  EXPECT_FALSE(removePath(dir / "tree", true));  // the link is removed, not followed
+  EXPECT_TRUE(removePath(dir / "tree", true).ok());  // the link is removed, not followed
   EXPECT_FALSE(fileInfo(dir / "tree", false));
   EXPECT_TRUE(fileInfo(dir.path(), false));
-  EXPECT_FALSE(removePath(dir / "tree", true));  // missing counts as success
+  EXPECT_TRUE(removePath(dir / "tree", true).ok());  // missing counts as success
 }
 
 TEST(PlatformFs, CopyTreeMergesIntoExistingDirectory) {
   UmaskScope mask(022);
   TempDir dir;
   std::string src = dir / "src", dst = dir / "dst";
-  ASSERT_FALSE(makeDirectories(src + "/sub", 0755));
+  ASSERT_TRUE(makeDirectories(src + "/sub", 0755).ok());
   write(src + "/a", allByteValues(), 0600);
   write(src + "/sub/b", "new b", 0755);
   ASSERT_EQ(::symlink("a", (src + "/link").c_str()), 0);
   ASSERT_EQ(::mkfifo((src + "/fifo").c_str(), 0644), 0);
   ASSERT_EQ(::chmod((src + "/sub").c_str(), 0700), 0);
 
-  ASSERT_FALSE(makeDirectories(dst + "/sub", 0755));
+  ASSERT_TRUE(makeDirectories(dst + "/sub", 0755).ok());
   write(dst + "/sub/b", "old b");
   write(dst + "/keep", "kept");
   write(dst + "/link", "to be replaced");
 
   auto err = copyTree(src, dst);
-  ASSERT_FALSE(err) << err->text;
+  ASSERT_TRUE(err.ok()) << err.error();
   EXPECT_EQ(read(dst + "/a"), allByteValues());
   EXPECT_EQ(modeOf(dst + "/a"), 0600u);
   EXPECT_EQ(read(dst + "/sub/b"), "new b");
@@ -291,16 +291,16 @@ TEST(PlatformFs, CopyTreeMergesIntoExistingDirectory) {
   EXPECT_FALSE(fileInfo(dst + "/fifo", false));
 
   // A single file lands at the target, missing parents made on the way.
-  ASSERT_FALSE(copyTree(src + "/sub/b", dir / "deep/er/b"));
+  ASSERT_TRUE(copyTree(src + "/sub/b", dir / "deep/er/b").ok());
   EXPECT_EQ(read(dir / "deep/er/b"), "new b");
 
   auto missing = copyTree(dir / "nosuch", dst);
-  ASSERT_TRUE(missing);
-  EXPECT_EQ(missing->text, "lstat " + (dir / "nosuch") + ": No such file or directory");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "lstat " + (dir / "nosuch") + ": No such file or directory");
 
   auto ontoFile = copyTree(src, dst + "/keep");
-  ASSERT_TRUE(ontoFile);
-  EXPECT_EQ(ontoFile->text, "mkdir " + dst + "/keep: File exists");
+  ASSERT_FALSE(ontoFile.ok());
+  EXPECT_EQ(ontoFile.error(), "mkdir " + dst + "/keep: File exists");
 }
 
 }  // namespace

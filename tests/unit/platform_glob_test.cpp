@@ -61,10 +61,10 @@ TEST(PlatformGlob, MalformedPatternsAreRefused) {
 class PlatformGlobTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(makeDirectory(dir / "sub", 0755));
-    ASSERT_FALSE(makeDirectory(dir / "other", 0755));
+    ASSERT_TRUE(makeDirectory(dir / "sub", 0755).ok());
+    ASSERT_TRUE(makeDirectory(dir / "other", 0755).ok());
     for (const char* name : {"b", "a2", "a1", ".hidden", "sub/x1", "sub/y", "other/x2"})
-      ASSERT_FALSE(writeFile(dir / name, "", 0644, false));
+      ASSERT_TRUE(writeFile(dir / name, "", 0644, false).ok());
   }
 
   Names glob(const std::string& pattern) {

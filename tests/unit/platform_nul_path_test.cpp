@@ -25,16 +25,11 @@ std::optional<std::string> errorOf(const Result& result) {
   return result.error();
 }
 
-std::optional<std::string> errorOf(const HostStatus& status) {
-  if (!status) return std::nullopt;
-  return status->text;
-}
-
 TEST(NulPath, EveryOperationRefusesItAndTouchesNothing) {
   TempDir dir;
   const std::string cut = dir / "name";  // what the system would see
   const std::string path = cut + std::string(1, '\0') + "rest";
-  ASSERT_FALSE(writeFile(dir / "source", "x", 0644, false));
+  ASSERT_TRUE(writeFile(dir / "source", "x", 0644, false).ok());
   const Case cases[] = {
       {"open", [](const std::string& p) { return errorOf(writeFile(p, "x", 0644, false)); }},
       {"open", [](const std::string& p) { return errorOf(writeFile(p, "x", 0644, true)); }},
@@ -66,9 +61,9 @@ TEST(NulPath, EveryOperationRefusesItAndTouchesNothing) {
 TEST(NulPath, EnvironmentVariablesRefuseNulInNameAndValue) {
   const std::string name = "MORA_NUL_TEST";
   const auto refused = setEnv(name + std::string(1, '\0') + "X", "1");
-  ASSERT_TRUE(refused);
-  EXPECT_EQ(refused->text, "setenv " + name + std::string(1, '\0') + "X: Invalid argument");
-  EXPECT_TRUE(setEnv(name, std::string("a\0b", 3)));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "setenv " + name + std::string(1, '\0') + "X: Invalid argument");
+  EXPECT_FALSE(setEnv(name, std::string("a\0b", 3)).ok());
   EXPECT_FALSE(getEnv(name));
 }
 

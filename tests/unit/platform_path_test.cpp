@@ -70,7 +70,7 @@ TEST(PlatformPath, JoinSplitAndBaseName) {
 class CwdScope {
  public:
   CwdScope() : old_(currentDirectory().value()) {}
-  ~CwdScope() { EXPECT_FALSE(changeDirectory(old_)); }
+  ~CwdScope() { EXPECT_TRUE(changeDirectory(old_).ok()); }
 
  private:
   std::string old_;
@@ -79,15 +79,15 @@ class CwdScope {
 TEST(PlatformPath, AbsolutePathAndDirectoryChanges) {
   TempDir dir;
   CwdScope back;
-  ASSERT_FALSE(changeDirectory(dir.path()));
+  ASSERT_TRUE(changeDirectory(dir.path()).ok());
   EXPECT_EQ(currentDirectory().value(), dir.path());
   EXPECT_EQ(absolutePath("x/../y/").value(), dir / "y");
   EXPECT_EQ(absolutePath("/a/./b").value(), "/a/b");
   EXPECT_EQ(absolutePath("").value(), dir.path());
 
   auto err = changeDirectory(dir / "nosuch");
-  ASSERT_TRUE(err);
-  EXPECT_EQ(err->text, "chdir " + (dir / "nosuch") + ": No such file or directory");
+  ASSERT_FALSE(err.ok());
+  EXPECT_EQ(err.error(), "chdir " + (dir / "nosuch") + ": No such file or directory");
   EXPECT_EQ(currentDirectory().value(), dir.path());
 }
 
@@ -96,7 +96,7 @@ class EnvScope {
  public:
   explicit EnvScope(std::string name) : name_(std::move(name)), old_(getEnv(name_)) {}
   ~EnvScope() {
-    if (old_) EXPECT_FALSE(setEnv(name_, *old_));
+    if (old_) EXPECT_TRUE(setEnv(name_, *old_).ok());
     else ::unsetenv(name_.c_str());
   }
 
@@ -109,24 +109,24 @@ TEST(PlatformEnv, VariablesAreSetReadAndRefused) {
   EnvScope scope("MORA_PLATFORM_TEST");
   ::unsetenv("MORA_PLATFORM_TEST");
   EXPECT_EQ(getEnv("MORA_PLATFORM_TEST"), std::nullopt);
-  ASSERT_FALSE(setEnv("MORA_PLATFORM_TEST", "1"));
+  ASSERT_TRUE(setEnv("MORA_PLATFORM_TEST", "1").ok());
   EXPECT_EQ(getEnv("MORA_PLATFORM_TEST"), "1");
-  ASSERT_FALSE(setEnv("MORA_PLATFORM_TEST", ""));
+  ASSERT_TRUE(setEnv("MORA_PLATFORM_TEST", "").ok());
   EXPECT_EQ(getEnv("MORA_PLATFORM_TEST"), "");
 
   for (const char* bad : {"A=B", ""}) {
     auto err = setEnv(bad, "x");
-    ASSERT_TRUE(err) << bad;
-    EXPECT_EQ(err->text, std::string("setenv ") + bad + ": Invalid argument");
+    ASSERT_FALSE(err.ok()) << bad;
+    EXPECT_EQ(err.error(), std::string("setenv ") + bad + ": Invalid argument");
   }
 }
 
 TEST(PlatformEnv, HomeIsHomeVariableElsePasswordEntry) {
   EnvScope scope("HOME");
-  ASSERT_FALSE(setEnv("HOME", "/somewhere/else"));
+  ASSERT_TRUE(setEnv("HOME", "/somewhere/else").ok());
   EXPECT_EQ(homeDirectory().value(), "/somewhere/else");
 
-  ASSERT_FALSE(setEnv("HOME", ""));
+  ASSERT_TRUE(setEnv("HOME", "").ok());
   const passwd* entry = ::getpwuid(::getuid());
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(homeDirectory().value(), entry->pw_dir);

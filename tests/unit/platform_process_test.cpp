@@ -65,7 +65,7 @@ TEST(PlatformProcess, SignalDeathIs128PlusSignal) {
 TEST(PlatformProcess, ProgramsThatCannotStartAreErrors) {
   TempDir dir;
   std::string plain = dir / "plain";
-  ASSERT_FALSE(writeFile(plain, "#!/bin/sh\n", 0644, false));
+  ASSERT_TRUE(writeFile(plain, "#!/bin/sh\n", 0644, false).ok());
   struct Case {
     std::string name;
     std::string error;
@@ -112,12 +112,12 @@ std::string startErrorText(const std::string& name) {
 TEST(PlatformProcess, SearchPassesOverEntriesThatCannotHoldTheProgram) {
   TempDir dir;
   const std::string name = "mora-probe";
-  ASSERT_FALSE(writeFile(dir / "plain", "", 0644, false));
-  ASSERT_FALSE(makeDirectories(dir / ("samename/" + name), 0755));
-  ASSERT_FALSE(makeDirectories(dir / "noexec", 0755));
-  ASSERT_FALSE(writeFile(dir / ("noexec/" + name), "#!/bin/sh\necho no\n", 0644, false));
-  ASSERT_FALSE(makeDirectories(dir / "bin", 0755));
-  ASSERT_FALSE(writeFile(dir / ("bin/" + name), "#!/bin/sh\necho found\n", 0755, false));
+  ASSERT_TRUE(writeFile(dir / "plain", "", 0644, false).ok());
+  ASSERT_TRUE(makeDirectories(dir / ("samename/" + name), 0755).ok());
+  ASSERT_TRUE(makeDirectories(dir / "noexec", 0755).ok());
+  ASSERT_TRUE(writeFile(dir / ("noexec/" + name), "#!/bin/sh\necho no\n", 0644, false).ok());
+  ASSERT_TRUE(makeDirectories(dir / "bin", 0755).ok());
+  ASSERT_TRUE(writeFile(dir / ("bin/" + name), "#!/bin/sh\necho found\n", 0755, false).ok());
   struct Case {
     std::string path, expected;
   } cases[] = {
@@ -136,7 +136,7 @@ TEST(PlatformProcess, SearchPassesOverEntriesThatCannotHoldTheProgram) {
 // superuser searches every directory), in a child process so the test keeps its rights.
 TEST(PlatformProcess, UnsearchableEntryIsPassedOver) {
   TempDir dir;
-  ASSERT_FALSE(makeDirectories(dir / "locked", 0700));
+  ASSERT_TRUE(makeDirectories(dir / "locked", 0700).ok());
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {

@@ -22,12 +22,12 @@ namespace {
 
 TEST(PlatformRemoveTree, DirectorySwappedForLinkIsRemovedAsTheLink) {
   TempDir dir;
-  ASSERT_FALSE(makeDirectories(dir / "outside", 0755));
-  ASSERT_FALSE(writeFile(dir / "outside/keep", "precious", 0644, false));
+  ASSERT_TRUE(makeDirectories(dir / "outside", 0755).ok());
+  ASSERT_TRUE(writeFile(dir / "outside/keep", "precious", 0644, false).ok());
   for (const std::string inner : {"tree", "tree/sub"}) {
     SCOPED_TRACE(inner);
-    ASSERT_FALSE(makeDirectories(dir / "tree/sub", 0755));
-    ASSERT_FALSE(writeFile(dir / "tree/sub/f", "", 0644, false));
+    ASSERT_TRUE(makeDirectories(dir / "tree/sub", 0755).ok());
+    ASSERT_TRUE(writeFile(dir / "tree/sub/f", "", 0644, false).ok());
     const std::string swapped = dir / inner;
     int swaps = 0;
     HookScope hook([&](const std::string& path) {
@@ -36,14 +36,14 @@ TEST(PlatformRemoveTree, DirectorySwappedForLinkIsRemovedAsTheLink) {
       ASSERT_EQ(std::rename(swapped.c_str(), (dir / "moved").c_str()), 0);
       ASSERT_EQ(::symlink((dir / "outside").c_str(), swapped.c_str()), 0);
     });
-    EXPECT_FALSE(removeTree(dir / "tree"));
+    EXPECT_TRUE(removeTree(dir / "tree").ok());
     EXPECT_EQ(swaps, 1);
     EXPECT_EQ(readFile(dir / "outside/keep").value(), "precious");
     auto gone = existingFileInfo(swapped);
     ASSERT_TRUE(gone);
     EXPECT_FALSE(gone.value().has_value());
-    EXPECT_FALSE(removePath(dir / "moved", true));
-    EXPECT_FALSE(removePath(dir / "tree", true));
+    EXPECT_TRUE(removePath(dir / "moved", true).ok());
+    EXPECT_TRUE(removePath(dir / "tree", true).ok());
   }
 }
 
@@ -84,12 +84,12 @@ class OpenFileLimitScope {
 
 TEST(PlatformRemoveTree, DeepTreeIsRemovedWhole) {
   TempDir dir;
-  ASSERT_FALSE(makeDirectories(dir / "tree", 0755));
+  ASSERT_TRUE(makeDirectories(dir / "tree", 0755).ok());
   makeChain(dir / "tree", kDeepTree);
-  ASSERT_FALSE(writeFile(dir / "tree/d/d/f", "", 0644, false));
+  ASSERT_TRUE(writeFile(dir / "tree/d/d/f", "", 0644, false).ok());
   {
     OpenFileLimitScope limit(4 * kRemoveTreeOpenDirectories);
-    EXPECT_FALSE(removeTree(dir / "tree"));
+    EXPECT_TRUE(removeTree(dir / "tree").ok());
   }
   auto gone = existingFileInfo(dir / "tree");
   ASSERT_TRUE(gone);
@@ -101,7 +101,7 @@ TEST(PlatformRemoveTree, DeepTreeIsRemovedWhole) {
 // removal stops there instead of removing the stranger that now holds the name.
 TEST(PlatformRemoveTree, AncestorMovedAwayIsDetected) {
   TempDir dir;
-  ASSERT_FALSE(makeDirectories(dir / "tree", 0755));
+  ASSERT_TRUE(makeDirectories(dir / "tree", 0755).ok());
   makeChain(dir / "tree", kDeepTree);
   int opened = 0;
   HookScope hook([&](const std::string&) {
@@ -110,8 +110,8 @@ TEST(PlatformRemoveTree, AncestorMovedAwayIsDetected) {
     ASSERT_EQ(::mkdir((dir / "d").c_str(), 0755), 0);
   });
   auto err = removeTree(dir / "tree");
-  ASSERT_TRUE(err);
-  EXPECT_EQ(err->text, "remove " + (dir / "tree") + ": directory changed during removal");
+  ASSERT_FALSE(err.ok());
+  EXPECT_EQ(err.error(), "remove " + (dir / "tree") + ": directory changed during removal");
   for (const std::string kept : {"tree", "d", "moved"}) {
     auto info = existingFileInfo(dir / kept);
     ASSERT_TRUE(info);

@@ -18,7 +18,7 @@ class TempDir {
     path_ = tmpl;
   }
   ~TempDir() {
-    if (auto err = removePath(path_, true)) ADD_FAILURE() << err->text;
+    if (auto status = removePath(path_, true); !status.ok()) ADD_FAILURE() << status.error();
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

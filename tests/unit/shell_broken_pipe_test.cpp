@@ -76,8 +76,9 @@ PipeRun readOneLineAndClose(const std::string& script, Inherited how) {
 TEST(ShellBrokenPipe, EndsQuietlyByTheSignalWhateverItInherited) {
   platform::TempDir dir;
   const std::string script = dir / "endless.mora";
-  ASSERT_FALSE(
-      platform::writeFile(script, "$i = 0\nwhile 1 { echo line $i; $i = $i + 1 }\n", 0644, false));
+  ASSERT_TRUE(
+      platform::writeFile(script, "$i = 0\nwhile 1 { echo line $i; $i = $i + 1 }\n", 0644, false)
+          .ok());
   for (Inherited how : {Inherited::Default, Inherited::Ignored, Inherited::Blocked}) {
     SCOPED_TRACE(static_cast<int>(how));
     const PipeRun run = readOneLineAndClose(script, how);

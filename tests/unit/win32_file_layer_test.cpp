@@ -47,7 +47,7 @@ class WindowsTempDir {
     }
   }
   ~WindowsTempDir() {
-    if (auto err = removePath(path_, true)) ADD_FAILURE() << err->text;
+    if (auto status = removePath(path_, true); !status.ok()) ADD_FAILURE() << status.error();
   }
   WindowsTempDir(const WindowsTempDir&) = delete;
   WindowsTempDir& operator=(const WindowsTempDir&) = delete;
@@ -60,7 +60,7 @@ class WindowsTempDir {
 
 void write(const std::string& path, const std::string& text, unsigned perm = 0644) {
   auto err = writeFile(path, text, perm, false);
-  ASSERT_FALSE(err) << err->text;
+  ASSERT_TRUE(err.ok()) << err.error();
 }
 
 bool exists(const std::string& path) {
@@ -77,7 +77,7 @@ TEST(Win32FileLayer, ModeWordsComeFromTheAttributes) {
   WindowsTempDir dir;
   write(dir / "writable", "w");
   write(dir / "readonly", "r", 0444);
-  ASSERT_FALSE(makeDirectory(dir / "sub", 0555));  // the bits do nothing for a directory
+  ASSERT_TRUE(makeDirectory(dir / "sub", 0555).ok());  // the bits do nothing for a directory
   EXPECT_EQ(modeOf(dir / "writable"), 0666u);
   EXPECT_EQ(modeOf(dir / "readonly"), 0444u);
   EXPECT_EQ(modeOf(dir / "sub"), kModeDir | 0777);
@@ -101,13 +101,13 @@ TEST(Win32FileLayer, ModeWordsComeFromTheAttributes) {
 
 TEST(Win32FileLayer, ReadOnlyDirectoryLosesTheWriteBits) {
   WindowsTempDir dir;
-  ASSERT_FALSE(makeDirectory(dir / "sub", 0755));
+  ASSERT_TRUE(makeDirectory(dir / "sub", 0755).ok());
   ASSERT_TRUE(::SetFileAttributesW(toWide(dir / "sub").c_str(), FILE_ATTRIBUTE_READONLY));
   if (!(::GetFileAttributesW(toWide(dir / "sub").c_str()) & FILE_ATTRIBUTE_READONLY))
     GTEST_SKIP() << "this file system keeps no read-only attribute for directories";
   EXPECT_EQ(modeOf(dir / "sub"), kModeDir | 0555);
   EXPECT_EQ(listDirectory(dir / "").value()[0].mode, kModeDir | 0555);
-  EXPECT_FALSE(removePath(dir / "sub", false));
+  EXPECT_TRUE(removePath(dir / "sub", false).ok());
 }
 
 void setModified(const std::string& path, int64_t unixTicks) {
@@ -172,19 +172,19 @@ TEST(Win32FileLayer, GlobKeepsTheRootOfAVolume) {
 
 TEST(Win32FileLayer, ReadOnlyEntriesAreRemovedInsideATreeAndAlone) {
   WindowsTempDir dir;
-  ASSERT_FALSE(makeDirectories(dir / "tree\\ro-dir\\deeper", 0755));
+  ASSERT_TRUE(makeDirectories(dir / "tree\\ro-dir\\deeper", 0755).ok());
   write(dir / "tree\\ro-dir\\deeper\\f", "x", 0444);
   ASSERT_TRUE(::SetFileAttributesW(toWide(dir / "tree\\ro-dir").c_str(), FILE_ATTRIBUTE_READONLY));
   write(dir / "alone", "x", 0444);
-  EXPECT_FALSE(removePath(dir / "alone", false));
+  EXPECT_TRUE(removePath(dir / "alone", false).ok());
   EXPECT_FALSE(exists(dir / "alone"));
-  EXPECT_FALSE(removeTree(dir / "tree"));
+  EXPECT_TRUE(removeTree(dir / "tree").ok());
   EXPECT_FALSE(exists(dir / "tree"));
 }
 
 TEST(Win32FileLayer, DirectorySwappedBeforeItIsOpenedIsRemovedAsWhatIsThere) {
   WindowsTempDir dir;
-  ASSERT_FALSE(makeDirectories(dir / "tree\\sub", 0755));
+  ASSERT_TRUE(makeDirectories(dir / "tree\\sub", 0755).ok());
   write(dir / "tree\\sub\\keep", "precious");
   const std::string swapped = dir / "tree\\sub";
   int swaps = 0;
@@ -194,7 +194,7 @@ TEST(Win32FileLayer, DirectorySwappedBeforeItIsOpenedIsRemovedAsWhatIsThere) {
     ASSERT_TRUE(::MoveFileW(toWide(swapped).c_str(), toWide(dir / "moved").c_str()));
     write(swapped, "in its place");
   });
-  EXPECT_FALSE(removeTree(dir / "tree"));
+  EXPECT_TRUE(removeTree(dir / "tree").ok());
   EXPECT_EQ(swaps, 1);
   EXPECT_FALSE(exists(dir / "tree"));
   EXPECT_EQ(readFile(dir / "moved\\keep").value(), "precious");
@@ -236,31 +236,31 @@ bool makeJunction(const std::string& path, const std::string& target) {
 
 TEST(Win32FileLayer, JunctionInsideATreeIsRemovedAsItself) {
   WindowsTempDir dir;
-  ASSERT_FALSE(makeDirectories(dir / "outside", 0755));
+  ASSERT_TRUE(makeDirectories(dir / "outside", 0755).ok());
   write(dir / "outside\\keep", "precious");
-  ASSERT_FALSE(makeDirectories(dir / "tree", 0755));
+  ASSERT_TRUE(makeDirectories(dir / "tree", 0755).ok());
   if (!makeJunction(dir / "tree\\junction", dir / "outside"))
     GTEST_SKIP() << "this file system holds no junctions";
   EXPECT_TRUE(modeOf(dir / "tree\\junction") & kModeIrregular);
   EXPECT_FALSE(fileInfo(dir / "tree\\junction", false).value().isDir);
   EXPECT_TRUE(fileInfo(dir / "tree\\junction", true).value().isDir);
   // A copy skips it rather than copying what it leads to.
-  EXPECT_FALSE(copyTree(dir / "tree", dir / "copy"));
+  EXPECT_TRUE(copyTree(dir / "tree", dir / "copy").ok());
   EXPECT_FALSE(exists(dir / "copy\\junction"));
-  EXPECT_FALSE(removeTree(dir / "tree"));
+  EXPECT_TRUE(removeTree(dir / "tree").ok());
   EXPECT_FALSE(exists(dir / "tree"));
   EXPECT_EQ(readFile(dir / "outside\\keep").value(), "precious");
 }
 
 TEST(Win32FileLayer, SymbolicLinksAreCopiedAsLinks) {
   WindowsTempDir dir;
-  ASSERT_FALSE(makeDirectories(dir / "tree", 0755));
+  ASSERT_TRUE(makeDirectories(dir / "tree", 0755).ok());
   write(dir / "tree\\target", "t");
   ::CreateSymbolicLinkW(toWide(dir / "tree\\link").c_str(), L"target",
                         SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
   if (!exists(dir / "tree\\link")) GTEST_SKIP() << "no right to make symbolic links";
   EXPECT_TRUE(modeOf(dir / "tree\\link") & kModeSymlink);
-  ASSERT_FALSE(copyTree(dir / "tree", dir / "copy"));
+  ASSERT_TRUE(copyTree(dir / "tree", dir / "copy").ok());
   EXPECT_TRUE(modeOf(dir / "copy\\link") & kModeSymlink);
   write(dir / "copy\\target", "changed");
   EXPECT_EQ(readFile(dir / "copy\\link").value(), "changed");  // relative, as made
@@ -268,19 +268,19 @@ TEST(Win32FileLayer, SymbolicLinksAreCopiedAsLinks) {
 
 TEST(Win32FileLayer, CopyOntoTheSameFileOrIntoItselfIsRefused) {
   WindowsTempDir dir;
-  ASSERT_FALSE(makeDirectories(dir / "d\\inner", 0755));
+  ASSERT_TRUE(makeDirectories(dir / "d\\inner", 0755).ok());
   write(dir / "d\\f", "data");
   ASSERT_TRUE(
       ::CreateHardLinkW(toWide(dir / "hard").c_str(), toWide(dir / "d\\f").c_str(), nullptr));
   auto err = copyTree(dir / "d\\f", dir / "hard");
-  ASSERT_TRUE(err);
-  EXPECT_EQ(err->text, "copy " + (dir / "d\\f") + " " + (dir / "hard") +
-                           ": source and target are the same file");
+  ASSERT_FALSE(err.ok());
+  EXPECT_EQ(err.error(), "copy " + (dir / "d\\f") + " " + (dir / "hard") +
+                             ": source and target are the same file");
   EXPECT_EQ(readFile(dir / "d\\f").value(), "data");
   // The target's ancestors are compared by identity, whatever the spelling.
   err = copyTree(dir / "d", dir / "D/inner/../x");
-  ASSERT_TRUE(err);
-  EXPECT_NE(err->text.find("target is inside the source"), std::string::npos) << err->text;
+  ASSERT_FALSE(err.ok());
+  EXPECT_NE(err.error().find("target is inside the source"), std::string::npos) << err.error();
   EXPECT_FALSE(exists(dir / "d\\x"));
 }
 
@@ -288,23 +288,23 @@ TEST(Win32FileLayer, PathsLongerThanMaxPathWork) {
   WindowsTempDir dir;
   std::string deep = dir / "";
   while (deep.size() < 2 * MAX_PATH) deep += std::string(60, 'd') + "\\";
-  ASSERT_FALSE(makeDirectories(deep + "last", 0755));
+  ASSERT_TRUE(makeDirectories(deep + "last", 0755).ok());
   write(deep + "last\\f.txt", "deep");
   EXPECT_EQ(readFile(deep + "last\\f.txt").value(), "deep");
   auto names = listNames(deep + "last");
   ASSERT_TRUE(names) << names.error();
   EXPECT_EQ(names.value(), std::vector<std::string>{"f.txt"});
-  EXPECT_FALSE(copyTree(deep + "last", deep + "copy"));
-  EXPECT_FALSE(renamePath(deep + "copy\\f.txt", deep + "copy\\g.txt"));
+  EXPECT_TRUE(copyTree(deep + "last", deep + "copy").ok());
+  EXPECT_TRUE(renamePath(deep + "copy\\f.txt", deep + "copy\\g.txt").ok());
   EXPECT_EQ(readFile(deep + "copy\\g.txt").value(), "deep");
-  EXPECT_FALSE(removeTree(dir / std::string(60, 'd')));
+  EXPECT_TRUE(removeTree(dir / std::string(60, 'd')).ok());
 }
 
 TEST(Win32FileLayer, ProgramsAreTheFilesWithAnExtensionOfPathext) {
   WindowsTempDir dir;
   for (const char* name : {"tool.exe", "tool.cmd", "script.BAT", "notes.txt", "lib.dll"})
     write(dir / name, "");
-  ASSERT_FALSE(makeDirectory(dir / "folder.exe", 0755));
+  ASSERT_TRUE(makeDirectory(dir / "folder.exe", 0755).ok());
   const char* old = std::getenv("PATHEXT");
   const std::string saved = old ? old : "";
   ASSERT_EQ(::_putenv_s("PATHEXT", ".EXE;.BAT;.CMD"), 0);

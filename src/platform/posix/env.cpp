@@ -30,13 +30,13 @@ std::optional<std::string> getEnv(const std::string& name) {
   return std::string(value);
 }
 
-HostStatus setEnv(const std::string& name, const std::string& value) {
-  if (auto err = refuseInSandbox("setenv", name)) return err;
+Result<void> setEnv(const std::string& name, const std::string& value) {
+  if (auto status = refuseInSandbox("setenv", name); !status) return status;
   // The system would read a NUL byte as the end and set another variable or value.
   const bool hasNul = name.find('\0') != std::string::npos || value.find('\0') != std::string::npos;
   if (hasNul) return systemError("setenv", name, EINVAL);
   if (::setenv(name.c_str(), value.c_str(), 1) != 0) return systemError("setenv", name, errno);
-  return std::nullopt;
+  return {};
 }
 
 namespace {
@@ -81,10 +81,10 @@ Result<std::string> currentDirectory() {
   }
 }
 
-HostStatus changeDirectory(const std::string& path) {
-  if (auto err = guardPath("chdir", path)) return err;
+Result<void> changeDirectory(const std::string& path) {
+  if (auto status = guardPath("chdir", path); !status) return status;
   if (::chdir(path.c_str()) != 0) return systemError("chdir", path, errno);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace mora::platform

@@ -35,7 +35,7 @@ uint32_t modeWord(unsigned posixMode) {
 }
 
 Result<std::string> readFile(const std::string& path) {
-  if (auto err = guardPath("open", path)) return *err;
+  if (auto status = guardPath("open", path); !status) return HostError{status.error()};
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return systemError("open", path, errno);
   std::string bytes;
@@ -46,15 +46,16 @@ Result<std::string> readFile(const std::string& path) {
   return bytes;
 }
 
-HostStatus writeFile(const std::string& path, std::string_view bytes, unsigned perm, bool append) {
-  if (auto err = guardPath("open", path)) return err;
+Result<void> writeFile(const std::string& path, std::string_view bytes, unsigned perm,
+                       bool append) {
+  if (auto status = guardPath("open", path); !status) return status;
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   UniqueFd fd(::open(path.c_str(), flags, perm));
   if (!fd.valid()) return systemError("open", path, errno);
   if (auto w = writeAll(fd.get(), bytes); !w) return systemError("write", path, w.error().code);
   // Some file systems report a failed write-back only here.
   if (auto c = fd.reset(); !c) return systemError("close", path, c.error().code);
-  return std::nullopt;
+  return {};
 }
 
 namespace {
@@ -98,7 +99,7 @@ Result<std::vector<std::string>> namesInDirectory(int dirFd, const std::string& 
 }
 
 Result<std::vector<std::string>> listNames(const std::string& path) {
-  if (auto err = guardPath("open", path)) return *err;
+  if (auto status = guardPath("open", path); !status) return HostError{status.error()};
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return systemError("open", path, errno);
   auto names = namesInDirectory(fd.get(), path);
@@ -107,7 +108,8 @@ Result<std::vector<std::string>> listNames(const std::string& path) {
 }
 
 Result<FileInfo> fileInfo(const std::string& path, bool followLinks) {
-  if (auto err = guardPath(followLinks ? "stat" : "lstat", path)) return *err;
+  if (auto status = guardPath(followLinks ? "stat" : "lstat", path); !status)
+    return HostError{status.error()};
   struct stat st {};
   int rc = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
   if (rc != 0) return systemError(followLinks ? "stat" : "lstat", path, errno);
@@ -115,7 +117,7 @@ Result<FileInfo> fileInfo(const std::string& path, bool followLinks) {
 }
 
 Result<std::optional<FileInfo>> existingFileInfo(const std::string& path) {
-  if (auto err = guardPath("stat", path)) return *err;
+  if (auto status = guardPath("stat", path); !status) return HostError{status.error()};
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) return std::optional<FileInfo>(describe(path, st));
   if (errno == ENOENT || errno == ENOTDIR) return std::optional<FileInfo>();
@@ -123,7 +125,7 @@ Result<std::optional<FileInfo>> existingFileInfo(const std::string& path) {
 }
 
 Result<std::optional<FileInfo>> listedFileInfo(const std::string& path) {
-  if (auto err = guardPath("stat", path)) return *err;
+  if (auto status = guardPath("stat", path); !status) return HostError{status.error()};
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) return std::optional<FileInfo>(describe(path, st));
   const int err = errno;
@@ -150,34 +152,34 @@ Result<std::vector<FileInfo>> listDirectory(const std::string& path) {
   return infos;
 }
 
-HostStatus makeDirectory(const std::string& path, unsigned perm) {
-  if (auto err = guardPath("mkdir", path)) return err;
+Result<void> makeDirectory(const std::string& path, unsigned perm) {
+  if (auto status = guardPath("mkdir", path); !status) return status;
   if (::mkdir(path.c_str(), perm) != 0) return systemError("mkdir", path, errno);
-  return std::nullopt;
+  return {};
 }
 
-HostStatus makeDirectories(const std::string& path, unsigned perm) {
-  if (auto err = guardPath("mkdir", path)) return err;
+Result<void> makeDirectories(const std::string& path, unsigned perm) {
+  if (auto status = guardPath("mkdir", path); !status) return status;
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return std::nullopt;
+    if (S_ISDIR(st.st_mode)) return {};
     return systemError("mkdir", path, ENOTDIR);
   }
   std::string parent = splitPath(cleanPath(path)).dir;
   if (parent.size() > 1) {
     parent.pop_back();
-    if (auto err = makeDirectories(parent, perm)) return err;
+    if (auto status = makeDirectories(parent, perm); !status) return status;
   }
   // Someone else may have made it meanwhile; that is as good as making it.
   if (::mkdir(path.c_str(), perm) != 0 && errno != EEXIST) return systemError("mkdir", path, errno);
-  return std::nullopt;
+  return {};
 }
 
-HostStatus renamePath(const std::string& from, const std::string& to) {
-  if (auto err = guardPath("rename", from)) return err;
-  if (auto err = guardPath("rename", to)) return err;
+Result<void> renamePath(const std::string& from, const std::string& to) {
+  if (auto status = guardPath("rename", from); !status) return status;
+  if (auto status = guardPath("rename", to); !status) return status;
   if (::rename(from.c_str(), to.c_str()) != 0) return systemError("rename", from, to, errno);
-  return std::nullopt;
+  return {};
 }
 
 namespace {
@@ -192,9 +194,9 @@ int removeEntry(const std::string& path) {
   return errno == ENOTDIR ? unlinkErr : errno;
 }
 
-HostStatus removeOne(const std::string& path) {
+Result<void> removeOne(const std::string& path) {
   if (int err = removeEntry(path)) return systemError("remove", path, err);
-  return std::nullopt;
+  return {};
 }
 
 bool isRootDirectory(const struct stat& st) {
@@ -204,21 +206,21 @@ bool isRootDirectory(const struct stat& st) {
 
 // Removing "." or ".." would empty the directory and then fail, and the root would be the
 // whole system: refused before anything is touched.
-HostStatus refuseSpecialDirectory(const std::string& path) {
+Result<void> refuseSpecialDirectory(const std::string& path) {
   const std::string last = baseName(path);
   if (last == "." || last == "..")
     return HostError{"remove " + path + ": refusing to remove . or .."};
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && isRootDirectory(st))
     return HostError{"remove " + path + ": refusing to remove the root directory"};
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
-HostStatus removePath(const std::string& path, bool recursive) {
-  if (auto err = guardPath("remove", path)) return err;
-  if (auto err = refuseSpecialDirectory(path)) return err;
+Result<void> removePath(const std::string& path, bool recursive) {
+  if (auto status = guardPath("remove", path); !status) return status;
+  if (auto status = refuseSpecialDirectory(path); !status) return status;
   return recursive ? removeTree(path) : removeOne(path);
 }
 

@@ -43,14 +43,14 @@ bool ignoredAtStart(int sig) {
   return ::sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
-platform::HostStatus handleSignal(int sig, void (*handler)(int)) {
+Result<void> handleSignal(int sig, void (*handler)(int)) {
   struct sigaction action = {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   // Restarted system calls let a running command carry on undisturbed by the signal.
   action.sa_flags = SA_RESTART;
   if (::sigaction(sig, &action, nullptr) != 0) return platform::systemError("sigaction", errno);
-  return std::nullopt;
+  return {};
 }
 
 // Empties the signal pipe and returns the key an interrupt stands for, or 0 for none.
@@ -184,7 +184,7 @@ int reReadInitFile(int count, int key) {
   return status;
 }
 
-platform::HostStatus configureReadline() {
+Result<void> configureReadline() {
   rl_readline_name = "mora";
   rl_instream = stdin;
   rl_outstream = stdout;
@@ -196,7 +196,7 @@ platform::HostStatus configureReadline() {
   // Pasted lines are read one by one, as if typed, so each is its own history entry.
   rl_variable_bind("enable-bracketed-paste", "off");
   bindShellKeys();
-  return std::nullopt;
+  return {};
 }
 
 void rememberTerminal() {
@@ -226,13 +226,13 @@ Result<std::unique_ptr<LineEditor>> LineEditor::open(Result<std::string> history
   if (::pipe2(state.signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
     return platform::systemError("pipe", errno);
   }
-  if (auto err = configureReadline()) return *err;
+  if (auto status = configureReadline(); !status) return HostError{status.error()};
   clear_history();
   stifle_history(static_cast<int>(kHistoryLimit));
   for (const std::string& entry : entries) add_history(entry.c_str());
   state.closed = false;
   rememberTerminal();
-  if (auto err = handleSignal(SIGWINCH, onSignal)) return *err;
+  if (auto status = handleSignal(SIGWINCH, onSignal); !status) return HostError{status.error()};
   return editor;
 }
 
@@ -252,11 +252,11 @@ LineEditor::~LineEditor() {
 // terminal is put back; a shell started with hang-ups ignored (under nohup) keeps them ignored.
 // A quit signal (Ctrl+\) is ignored, as interactive shells do: by default it would end the
 // shell at once with the terminal left raw. Programs started later get it back.
-platform::HostStatus LineEditor::watchSignals() {
-  if (auto err = handleSignal(SIGINT, onSignal)) return err;
-  if (auto err = handleSignal(SIGTERM, onSignal)) return err;
-  if (auto err = handleSignal(SIGQUIT, SIG_IGN)) return err;
-  if (ignoredAtStart(SIGHUP)) return std::nullopt;
+Result<void> LineEditor::watchSignals() {
+  if (auto status = handleSignal(SIGINT, onSignal); !status) return status;
+  if (auto status = handleSignal(SIGTERM, onSignal); !status) return status;
+  if (auto status = handleSignal(SIGQUIT, SIG_IGN); !status) return status;
+  if (ignoredAtStart(SIGHUP)) return {};
   state.watchingHangUp = true;
   return handleSignal(SIGHUP, onSignal);
 }
@@ -295,7 +295,7 @@ void LineEditor::remember(const std::string& line) {
   if (line.empty()) return;
   add_history(line.c_str());
   if (!history_) return;
-  if (auto err = history_->append(line)) writeError(err->text + "\n");
+  if (auto status = history_->append(line); !status) writeError(status.error() + "\n");
 }
 
 void LineEditor::writeOutput(std::string_view text) { echo(text); }

@@ -28,12 +28,12 @@ Result<LockedFile> openReadOnly(const std::string& path, int writeErr) {
 Result<LockedFile> openOrCreate(const std::string& path, unsigned perm) {
   for (;;) {
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_APPEND | kOpenFlags));
-    if (fd.valid()) return LockedFile{std::move(fd), std::nullopt};
+    if (fd.valid()) return LockedFile{std::move(fd), {}};
     const int openErr = errno;
     if (deniedWriting(openErr)) return openReadOnly(path, openErr);
     if (openErr != ENOENT) return systemError("open", path, openErr);
     fd = UniqueFd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | kOpenFlags, perm));
-    if (fd.valid()) return LockedFile{std::move(fd), std::nullopt};
+    if (fd.valid()) return LockedFile{std::move(fd), {}};
     if (errno != EEXIST) return systemError("open", path, errno);
     struct stat entry;
     if (::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
@@ -43,19 +43,19 @@ Result<LockedFile> openOrCreate(const std::string& path, unsigned perm) {
   }
 }
 
-HostStatus requireRegular(int fd, const std::string& path) {
+Result<void> requireRegular(int fd, const std::string& path) {
   struct stat info;
   if (::fstat(fd, &info) != 0) return systemError("fstat", path, errno);
   if (!S_ISREG(info.st_mode)) return HostError{"open " + path + ": not a regular file"};
-  return std::nullopt;
+  return {};
 }
 
-HostStatus lockExclusive(int fd, const std::string& path) {
+Result<void> lockExclusive(int fd, const std::string& path) {
   int rc;
   do rc = ::flock(fd, LOCK_EX);
   while (rc != 0 && errno == EINTR);
   if (rc != 0) return systemError("flock", path, errno);
-  return std::nullopt;
+  return {};
 }
 
 // Whether `path` still names the file open as `fd`; a missing path does not.
@@ -78,8 +78,8 @@ Result<LockedFile> openLocked(const std::string& path, unsigned perm) {
     auto file = openOrCreate(path, perm);
     if (!file) return file;
     const int fd = file.value().fd.get();
-    if (auto err = requireRegular(fd, path)) return *err;
-    if (auto err = lockExclusive(fd, path)) return *err;
+    if (auto status = requireRegular(fd, path); !status) return HostError{status.error()};
+    if (auto status = lockExclusive(fd, path); !status) return HostError{status.error()};
     auto same = stillNamed(fd, path);
     if (!same) return HostError{same.error()};
     if (same.value()) return file;
@@ -93,24 +93,24 @@ Result<std::string> readFromStart(int fd, const std::string& path) {
   return text;
 }
 
-HostStatus replaceFile(const std::string& path, std::string_view bytes) {
+Result<void> replaceFile(const std::string& path, std::string_view bytes) {
   std::string temp = path + ".tmpXXXXXX";
   UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (!fd.valid()) return systemError("open", temp, errno);
-  HostStatus failure;
+  Result<void> status;
   if (auto w = writeAll(fd.get(), bytes); !w) {
-    failure = systemError("write", temp, w.error().code);
+    status = systemError("write", temp, w.error().code);
   } else if (::fsync(fd.get()) != 0) {
-    failure = systemError("fsync", temp, errno);
+    status = systemError("fsync", temp, errno);
   } else if (auto c = fd.reset(); !c) {
-    failure = systemError("close", temp, c.error().code);
+    status = systemError("close", temp, c.error().code);
   } else if (::rename(temp.c_str(), path.c_str()) != 0) {
-    failure = systemError("rename", temp, path, errno);
+    status = systemError("rename", temp, path, errno);
   }
-  if (failure && ::unlink(temp.c_str()) != 0 && errno != ENOENT) {
-    failure->text += "; " + systemError("unlink", temp, errno).text;
+  if (!status && ::unlink(temp.c_str()) != 0 && errno != ENOENT) {
+    return HostError{status.error() + "; " + systemError("unlink", temp, errno).text};
   }
-  return failure;
+  return status;
 }
 
 }  // namespace mora::platform

@@ -147,7 +147,7 @@ Result<Child> launch(const std::string& name, const Arguments& args, const Wirin
   return HostError{name + ": external programs are disabled in the fuzz build"};
 #endif
   reapFinishedPrograms();
-  if (auto err = refuseNulBytes(name, args)) return *err;
+  if (auto status = refuseNulBytes(name, args); !status) return HostError{status.error()};
   auto program = findProgram(name);
   if (!program) return HostError{program.error()};
   Pipe in, out, err;
@@ -219,21 +219,21 @@ class Pump {
   Pump(const std::string& name, Child& child, std::string_view input, ProgramRun& run)
       : name_(name), child_(child), input_(input), run_(run) {}
 
-  HostStatus run() {
+  Result<void> run() {
     SigpipeIgnored guard;
     if (child_.input.valid() && input_.empty()) {
-      if (auto err = closeEnd(child_.input)) return err;
+      if (auto status = closeEnd(child_.input); !status) return status;
     }
     if (child_.input.valid() && ::fcntl(child_.input.get(), F_SETFL, O_NONBLOCK) != 0)
       return systemError("write to", name_, errno);
     while (child_.input.valid() || child_.output.valid() || child_.errors.valid()) {
-      if (auto err = step()) return err;
+      if (auto status = step(); !status) return status;
     }
-    return std::nullopt;
+    return {};
   }
 
  private:
-  HostStatus step() {
+  Result<void> step() {
     pollfd fds[3];
     nfds_t count = 0;
     auto watch = [&](const UniqueFd& fd, short events) {
@@ -243,46 +243,46 @@ class Pump {
     watch(child_.output, POLLIN);
     watch(child_.errors, POLLIN);
     if (::poll(fds, count, -1) < 0) {
-      if (errno == EINTR) return std::nullopt;
+      if (errno == EINTR) return {};
       return systemError("poll", name_, errno);
     }
     for (nfds_t i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
       int fd = fds[i].fd;
       if (fd == child_.input.get()) {
-        if (auto err = feed()) return err;
+        if (auto status = feed(); !status) return status;
       } else if (fd == child_.output.get()) {
-        if (auto err = drain(child_.output, run_.output)) return err;
-      } else if (auto err = drain(child_.errors, run_.errors)) {
-        return err;
+        if (auto status = drain(child_.output, run_.output); !status) return status;
+      } else if (auto status = drain(child_.errors, run_.errors); !status) {
+        return status;
       }
     }
-    return std::nullopt;
+    return {};
   }
 
-  HostStatus feed() {
+  Result<void> feed() {
     ssize_t n = ::write(child_.input.get(), input_.data(), std::min(input_.size(), kPipeChunk));
     if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) return std::nullopt;
+      if (errno == EINTR || errno == EAGAIN) return {};
       // The program stopped reading; what it did not take is simply lost, as with a pipe.
       if (errno == EPIPE) return closeEnd(child_.input);
       return systemError("write to", name_, errno);
     }
     input_.remove_prefix(static_cast<size_t>(n));
     if (input_.empty()) return closeEnd(child_.input);
-    return std::nullopt;
+    return {};
   }
 
-  HostStatus drain(UniqueFd& fd, std::string& into) {
+  Result<void> drain(UniqueFd& fd, std::string& into) {
     auto n = readChunk(fd.get(), into, kPipeChunk);
     if (!n) return systemError("read from", name_, n.error().code);
-    if (n.value() > 0) return std::nullopt;
+    if (n.value() > 0) return {};
     return closeEnd(fd);
   }
 
-  HostStatus closeEnd(UniqueFd& fd) {
+  Result<void> closeEnd(UniqueFd& fd) {
     if (auto c = fd.reset(); !c) return systemError("close pipe of", name_, c.error().code);
-    return std::nullopt;
+    return {};
   }
 
   const std::string& name_;
@@ -292,13 +292,13 @@ class Pump {
 };
 
 // The captured output has outgrown memory: the program is ended, to be reaped as any other.
-HostStatus dropOutputAndEnd(const std::string& name, ProgramRun& run) {
+Result<void> dropOutputAndEnd(const std::string& name, ProgramRun& run) {
   run.output = std::string();
   run.errors = std::string();
   run.outOfMemory = true;
   // A program that has ended already is a zombie until reaped, so the pid is still its own.
   if (::kill(run.pid, SIGKILL) != 0) return systemError("kill", name, errno);
-  return std::nullopt;
+  return {};
 }
 
 struct FileCloser {
@@ -329,7 +329,7 @@ Result<ProgramRun> runWired(const std::string& name, const Arguments& args, Wiri
   if (!child) return HostError{child.error()};
   ProgramRun run;
   run.pid = child.value().pid;
-  HostStatus pumped;
+  Result<void> pumped;
   try {
     pumped = Pump(name, child.value(), input ? *input : std::string_view(), run).run();
   } catch (const std::bad_alloc&) {
@@ -340,7 +340,7 @@ Result<ProgramRun> runWired(const std::string& name, const Arguments& args, Wiri
   child.value().output.reset();
   child.value().errors.reset();
   auto status = waitFor(name, run.pid);
-  if (pumped) return *pumped;
+  if (!pumped) return HostError{pumped.error()};
   if (!status) return HostError{status.error()};
   run.status = status.value();
   return run;

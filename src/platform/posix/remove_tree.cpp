@@ -35,16 +35,16 @@ struct Level {
 // shrinks one name at a time, so a deep walk never copies long paths.
 class TreeRemoval {
  public:
-  HostStatus run(const std::string& path);
+  Result<void> run(const std::string& path);
 
  private:
   std::string pathOf(std::size_t depth) const { return path_.substr(0, levels_[depth].pathLength); }
-  HostStatus removeEntry(const std::string& name);
+  Result<void> removeEntry(const std::string& name);
   Result<bool> descend(int dirFd, const std::string& name);
   Result<bool> openLevel(int dirFd, const std::string& name);
-  HostStatus closeOldestDirectory();
-  HostStatus reopenParent();
-  HostStatus removeEmptiedDirectory();
+  Result<void> closeOldestDirectory();
+  Result<void> reopenParent();
+  Result<void> removeEmptiedDirectory();
 
   std::vector<Level> levels_;
   std::size_t firstOpen_ = 0;
@@ -78,22 +78,22 @@ Result<bool> TreeRemoval::openLevel(int dirFd, const std::string& name) {
   levels_.push_back(
       Level{name, std::move(fd), st.st_dev, st.st_ino, std::move(pending), path_.size()});
   if (levels_.size() - firstOpen_ > kRemoveTreeOpenDirectories) {
-    if (auto err = closeOldestDirectory()) return *err;
+    if (auto status = closeOldestDirectory(); !status) return HostError{status.error()};
   }
   return true;
 }
 
-HostStatus TreeRemoval::closeOldestDirectory() {
+Result<void> TreeRemoval::closeOldestDirectory() {
   if (auto c = levels_[firstOpen_].fd.reset(); !c)
     return systemError("close", pathOf(firstOpen_), c.error().code);
   ++firstOpen_;
-  return std::nullopt;
+  return {};
 }
 
 // Opens the parent of the deepest level again through "..", which is only the directory seen
 // on the way down if nothing above was moved meanwhile: the identity check keeps the removal
 // from ever reaching a directory outside the tree.
-HostStatus TreeRemoval::reopenParent() {
+Result<void> TreeRemoval::reopenParent() {
   const std::size_t parent = levels_.size() - 2;
   UniqueFd fd(
       ::openat(levels_.back().fd.get(), "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -104,13 +104,13 @@ HostStatus TreeRemoval::reopenParent() {
     return HostError{"remove " + pathOf(parent) + ": directory changed during removal"};
   levels_[parent].fd = std::move(fd);
   firstOpen_ = parent;
-  return std::nullopt;
+  return {};
 }
 
 // Removes the deepest level, whose entries are all gone, from the directory above it.
-HostStatus TreeRemoval::removeEmptiedDirectory() {
+Result<void> TreeRemoval::removeEmptiedDirectory() {
   if (levels_.size() > 1 && !levels_[levels_.size() - 2].fd.valid()) {
-    if (auto err = reopenParent()) return err;
+    if (auto status = reopenParent(); !status) return status;
   }
   if (auto c = levels_.back().fd.reset(); !c) return systemError("close", path_, c.error().code);
   const std::string name = std::move(levels_.back().name);
@@ -119,46 +119,46 @@ HostStatus TreeRemoval::removeEmptiedDirectory() {
   if (::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
     return systemError("remove", path_, errno);
   path_.resize(levels_.empty() ? 0 : levels_.back().pathLength);
-  return std::nullopt;
+  return {};
 }
 
 // Removes the entry `name` of the deepest level when it is no directory; a directory becomes
 // the deepest level instead, to be emptied first.
-HostStatus TreeRemoval::removeEntry(const std::string& name) {
+Result<void> TreeRemoval::removeEntry(const std::string& name) {
   const int dirFd = levels_.empty() ? AT_FDCWD : levels_.back().fd.get();
   const auto path = [&] { return childPath(path_, name); };
   struct stat st {};
   if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno == ENOENT) return std::nullopt;
+    if (errno == ENOENT) return {};
     return systemError("lstat", path(), errno);
   }
   if (S_ISDIR(st.st_mode)) {
     auto descended = descend(dirFd, name);
     if (!descended) return HostError{descended.error()};
-    if (descended.value()) return std::nullopt;
+    if (descended.value()) return {};
   }
   if (::unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT)
     return systemError("remove", path(), errno);
-  return std::nullopt;
+  return {};
 }
 
-HostStatus TreeRemoval::run(const std::string& path) {
-  if (auto err = removeEntry(path)) return err;
+Result<void> TreeRemoval::run(const std::string& path) {
+  if (auto status = removeEntry(path); !status) return status;
   while (!levels_.empty()) {
     auto& pending = levels_.back().pending;
     if (pending.empty()) {
-      if (auto err = removeEmptiedDirectory()) return err;
+      if (auto status = removeEmptiedDirectory(); !status) return status;
       continue;
     }
     const std::string name = std::move(pending.back());
     pending.pop_back();
-    if (auto err = removeEntry(name)) return err;
+    if (auto status = removeEntry(name); !status) return status;
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
-HostStatus removeTree(const std::string& path) { return TreeRemoval().run(path); }
+Result<void> removeTree(const std::string& path) { return TreeRemoval().run(path); }
 
 }  // namespace mora::platform

@@ -16,15 +16,15 @@ std::string& sandboxRoot() {
 }
 
 // Programs cannot make symbolic links, so the text of a clean absolute path is where it leads.
-HostStatus refuseOutsideSandbox(std::string_view op, std::string_view path) {
+Result<void> refuseOutsideSandbox(std::string_view op, std::string_view path) {
   const std::string& root = sandboxRoot();
-  if (root.empty()) return std::nullopt;
+  if (root.empty()) return {};
   auto absolute = absolutePath(path);
   if (!absolute) return HostError{absolute.error()};
   const std::string& full = absolute.value();
   const bool under = full.compare(0, root.size(), root) == 0 &&
                      (full.size() == root.size() || full[root.size()] == '/');
-  if (under) return std::nullopt;
+  if (under) return {};
   return systemError(op, path, EACCES);
 }
 
@@ -32,18 +32,18 @@ HostStatus refuseOutsideSandbox(std::string_view op, std::string_view path) {
 
 void confineTo(std::string root) { sandboxRoot() = std::move(root); }
 
-HostStatus refuseInSandbox(std::string_view op, std::string_view name) {
-  if (sandboxRoot().empty()) return std::nullopt;
+Result<void> refuseInSandbox(std::string_view op, std::string_view name) {
+  if (sandboxRoot().empty()) return {};
   return systemError(op, name, EPERM);
 }
 #endif
 
-HostStatus guardPath(std::string_view op, std::string_view path) {
+Result<void> guardPath(std::string_view op, std::string_view path) {
   if (path.find('\0') != std::string_view::npos) return systemError(op, path, EINVAL);
 #ifdef MORA_FUZZ_SANDBOX
   return refuseOutsideSandbox(op, path);
 #else
-  return std::nullopt;
+  return {};
 #endif
 }
 

@@ -23,20 +23,21 @@ namespace {
 constexpr size_t kCopyChunk = 128 * 1024;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-HostStatus makeParents(const std::string& target) {
+Result<void> makeParents(const std::string& target) {
   std::string parent = splitPath(target).dir;
-  if (parent.empty()) return std::nullopt;
+  if (parent.empty()) return {};
   return makeDirectories(parent, 0777);
 }
 
-HostStatus copyBytes(HANDLE from, const std::string& source, HANDLE to, const std::string& target) {
+Result<void> copyBytes(HANDLE from, const std::string& source, HANDLE to,
+                       const std::string& target) {
   std::string chunk;
   for (;;) {
     chunk.clear();
     size_t got = 0;
     if (DWORD err = win32::readChunk(from, chunk, kCopyChunk, got))
       return systemError("read", source, err);
-    if (got == 0) return std::nullopt;
+    if (got == 0) return {};
     if (DWORD err = win32::writeAll(to, chunk)) return systemError("write", target, err);
   }
 }
@@ -58,15 +59,15 @@ DWORD applyPermission(HANDLE file, unsigned perm) {
 
 // Byte for byte rather than with CopyFileW, which would carry the modification time and the
 // attributes over as well.
-HostStatus copyFile(const std::string& source, unsigned perm, const std::string& target) {
+Result<void> copyFile(const std::string& source, unsigned perm, const std::string& target) {
   UniqueHandle from(::CreateFileW(win32::systemPath(source).c_str(), GENERIC_READ, kShareAll,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!from.valid()) {
     const DWORD err = ::GetLastError();
-    if (win32::isMissing(err)) return std::nullopt;
+    if (win32::isMissing(err)) return {};
     return systemError("open", source, err);
   }
-  if (auto err = makeParents(target)) return err;
+  if (auto status = makeParents(target); !status) return status;
   // Truncated only once it is known not to be the source itself (perhaps through a link).
   auto to = win32::openForWriting(target, 0666, false);
   if (!to) return HostError{to.error()};
@@ -77,10 +78,10 @@ HostStatus copyFile(const std::string& source, unsigned perm, const std::string&
   if (!toId) return HostError{toId.error()};
   if (fromId.value() == toId.value()) return sameFileError(source, target);
   if (DWORD err = win32::truncateFile(toHandle)) return systemError("truncate", target, err);
-  if (auto err = copyBytes(from.get(), source, toHandle, target)) return err;
+  if (auto status = copyBytes(from.get(), source, toHandle, target); !status) return status;
   if (DWORD err = applyPermission(toHandle, perm)) return systemError("chmod", target, err);
   if (DWORD err = to.value().reset()) return systemError("close", target, err);
-  return std::nullopt;
+  return {};
 }
 
 // The symbolic-link form of what FSCTL_GET_REPARSE_POINT returns (REPARSE_DATA_BUFFER in the
@@ -121,13 +122,13 @@ Result<std::wstring> linkContents(const std::string& source) {
 }
 
 // Making a symbolic link needs the right to, or Windows' developer mode.
-HostStatus copyLink(const std::string& source, const std::string& target) {
+Result<void> copyLink(const std::string& source, const std::string& target) {
   auto contents = linkContents(source);
   if (!contents) return HostError{contents.error()};
-  if (auto err = makeParents(target)) return err;
+  if (auto status = makeParents(target); !status) return status;
   const std::wstring wideTarget = win32::systemPath(target);
   if (::GetFileAttributesW(wideTarget.c_str()) != INVALID_FILE_ATTRIBUTES)
-    if (auto err = removePath(target, false)) return err;
+    if (auto status = removePath(target, false); !status) return status;
   // A link to a directory is made as one; the attribute says which the source is.
   const DWORD attributes = ::GetFileAttributesW(win32::systemPath(source).c_str());
   DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
@@ -135,35 +136,35 @@ HostStatus copyLink(const std::string& source, const std::string& target) {
     flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
   if (!::CreateSymbolicLinkW(wideTarget.c_str(), contents.value().c_str(), flags))
     return systemError("symlink", target, ::GetLastError());
-  return std::nullopt;
+  return {};
 }
 
-HostStatus copyEntry(const std::string& source, const FileInfo& info, const std::string& target);
+Result<void> copyEntry(const std::string& source, const FileInfo& info, const std::string& target);
 
 // Windows keeps no permission bits for directories, so none are given to the copy.
-HostStatus copyDirectory(const std::string& source, const std::string& target) {
+Result<void> copyDirectory(const std::string& source, const std::string& target) {
   auto existing = existingFileInfo(target);
   if (!existing) return HostError{existing.error()};
   if (!existing.value()) {
-    if (auto err = makeDirectories(target, 0755)) return err;
+    if (auto status = makeDirectories(target, 0755); !status) return status;
   } else if (!existing.value()->isDir) {
     return systemError("mkdir", target, ERROR_ALREADY_EXISTS);
   }
   auto entries = listDirectory(source);
   if (!entries) return HostError{entries.error()};
   for (const auto& entry : entries.value()) {
-    auto err = copyEntry(childPath(source, entry.name), entry, childPath(target, entry.name));
-    if (err) return err;
+    auto status = copyEntry(childPath(source, entry.name), entry, childPath(target, entry.name));
+    if (!status) return status;
   }
-  return std::nullopt;
+  return {};
 }
 
 // A junction has the irregular bit in its mode word and is skipped like a device.
-HostStatus copyEntry(const std::string& source, const FileInfo& info, const std::string& target) {
+Result<void> copyEntry(const std::string& source, const FileInfo& info, const std::string& target) {
   if (info.isDir) return copyDirectory(source, target);
   if (info.mode & kModeSymlink) return copyLink(source, target);
   constexpr uint32_t kSpecial = kModeDevice | kModeNamedPipe | kModeSocket | kModeIrregular;
-  if (info.mode & kSpecial) return std::nullopt;
+  if (info.mode & kSpecial) return {};
   return copyFile(source, info.mode & 0777, target);
 }
 
@@ -184,7 +185,7 @@ Result<std::optional<win32::FileIdentity>> existingIdentity(const std::string& p
 // anything is made. The system resolves ".." by the text, so the target's ancestors are the
 // elements of its full path; each that exists is compared with the source by identity, which
 // sees through links and junctions.
-HostStatus refuseCopyIntoItself(const std::string& source, const std::string& target) {
+Result<void> refuseCopyIntoItself(const std::string& source, const std::string& target) {
   auto sourceId = existingIdentity(source);
   if (!sourceId) return HostError{sourceId.error()};
   if (!sourceId.value()) return systemError("stat", source, ERROR_FILE_NOT_FOUND);
@@ -199,20 +200,20 @@ HostStatus refuseCopyIntoItself(const std::string& source, const std::string& ta
       return HostError{"copy " + source + " " + target + ": target is inside the source"};
     }
     const std::string parent = cleanPath(splitPath(ancestor).dir);
-    if (parent == ancestor) return std::nullopt;
+    if (parent == ancestor) return {};
     ancestor = parent;
   }
 }
 
 }  // namespace
 
-HostStatus copyTree(const std::string& source, const std::string& target) {
-  if (auto err = guardPath("copy", source)) return err;
-  if (auto err = guardPath("copy", target)) return err;
+Result<void> copyTree(const std::string& source, const std::string& target) {
+  if (auto status = guardPath("copy", source); !status) return status;
+  if (auto status = guardPath("copy", target); !status) return status;
   auto info = fileInfo(source, false);
   if (!info) return HostError{info.error()};
   if (info.value().isDir)
-    if (auto err = refuseCopyIntoItself(source, target)) return err;
+    if (auto status = refuseCopyIntoItself(source, target); !status) return status;
   return copyEntry(source, info.value(), target);
 }
 

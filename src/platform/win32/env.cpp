@@ -48,7 +48,7 @@ std::vector<std::string> environmentNames() {
   return names;
 }
 
-HostStatus setEnv(const std::string& name, const std::string& value) {
+Result<void> setEnv(const std::string& name, const std::string& value) {
   // The system takes a name with a leading '=' (a hidden entry) and reads a NUL byte as the
   // end, so it would set another variable or value.
   if (name.empty()) return HostError{"setenv : variable name is empty"};
@@ -60,7 +60,7 @@ HostStatus setEnv(const std::string& name, const std::string& value) {
     return HostError{"setenv " + name + ": value holds a NUL byte"};
   if (!::SetEnvironmentVariableW(win32::toWide(name).c_str(), win32::toWide(value).c_str()))
     return systemError("setenv", name, static_cast<int>(::GetLastError()));
-  return std::nullopt;
+  return {};
 }
 
 namespace {
@@ -95,11 +95,11 @@ Result<std::string> currentDirectory() {
   }
 }
 
-HostStatus changeDirectory(const std::string& path) {
-  if (auto err = guardPath("chdir", path)) return err;
+Result<void> changeDirectory(const std::string& path) {
+  if (auto status = guardPath("chdir", path); !status) return status;
   if (!::SetCurrentDirectoryW(win32::toWide(path).c_str()))
     return systemError("chdir", path, static_cast<int>(::GetLastError()));
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace mora::platform

@@ -209,12 +209,12 @@ LineEditor::~LineEditor() {
   restoreTerminal();
 }
 
-HostStatus LineEditor::watchSignals() {
+Result<void> LineEditor::watchSignals() {
   if (!::SetConsoleCtrlHandler(onControl, TRUE)) {
     return systemError("SetConsoleCtrlHandler", static_cast<int>(::GetLastError()));
   }
   state.handlingControl = true;
-  return std::nullopt;
+  return {};
 }
 
 void LineEditor::close() { closeEditor(); }
@@ -240,7 +240,7 @@ void LineEditor::remember(const std::string& line) {
   state.recalled.push_back(line);
   if (state.recalled.size() > kHistoryLimit) state.recalled.erase(state.recalled.begin());
   if (!history_) return;
-  if (auto err = history_->append(line)) writeError(err->text + "\n");
+  if (auto status = history_->append(line); !status) writeError(status.error() + "\n");
 }
 
 void LineEditor::writeOutput(std::string_view text) { (void)writeStandardOutput(text); }

@@ -48,10 +48,10 @@ Result<UniqueFd> descriptorOf(HANDLE handle, int flags, const std::string& path)
   return systemError("open", path, ERROR_TOO_MANY_OPEN_FILES);
 }
 
-Result<LockedFile> lockedFileOf(HANDLE handle, const std::string& path, HostStatus readOnly) {
-  auto fd = descriptorOf(handle, readOnly ? _O_RDONLY : _O_APPEND, path);
+Result<LockedFile> lockedFileOf(HANDLE handle, const std::string& path, Result<void> writable) {
+  auto fd = descriptorOf(handle, writable ? _O_APPEND : _O_RDONLY, path);
   if (!fd) return HostError{fd.error()};
-  return LockedFile{std::move(fd.value()), std::move(readOnly)};
+  return LockedFile{std::move(fd.value()), std::move(writable)};
 }
 
 // The file as it may be used: for reading only when writing it is refused with `writeErr`.
@@ -70,12 +70,12 @@ Result<LockedFile> openOrCreate(const std::string& path) {
   const std::wstring wide = win32::toWide(path);
   for (;;) {
     HANDLE handle = openExisting(wide, kReadAppend);
-    if (handle != INVALID_HANDLE_VALUE) return lockedFileOf(handle, path, std::nullopt);
+    if (handle != INVALID_HANDLE_VALUE) return lockedFileOf(handle, path, {});
     const DWORD openErr = ::GetLastError();
     if (deniedWriting(openErr)) return openReadOnly(path, wide, openErr);
     if (openErr != ERROR_FILE_NOT_FOUND) return systemError("open", path, openErr);
     handle = createNew(wide, kReadAppend);
-    if (handle != INVALID_HANDLE_VALUE) return lockedFileOf(handle, path, std::nullopt);
+    if (handle != INVALID_HANDLE_VALUE) return lockedFileOf(handle, path, {});
     const DWORD createErr = ::GetLastError();
     if (createErr != ERROR_FILE_EXISTS) return systemError("open", path, createErr);
     // A link that leads nowhere.
@@ -85,22 +85,22 @@ Result<LockedFile> openOrCreate(const std::string& path) {
 }
 
 // Disk files only: devices (NUL, CON), pipes and directories are refused.
-HostStatus requireRegular(HANDLE handle, const std::string& path) {
+Result<void> requireRegular(HANDLE handle, const std::string& path) {
   BY_HANDLE_FILE_INFORMATION info;
   if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return HostError{"open " + path + ": not a regular file"};
   }
-  return std::nullopt;
+  return {};
 }
 
-HostStatus lockExclusive(HANDLE handle, const std::string& path) {
+Result<void> lockExclusive(HANDLE handle, const std::string& path) {
   OVERLAPPED at{};
   at.OffsetHigh = kLockOffsetHigh;
   if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
     return systemError("lock", path, ::GetLastError());
   }
-  return std::nullopt;
+  return {};
 }
 
 bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
@@ -171,7 +171,7 @@ bool renameRefused(DWORD err) {
 // Without that rename the file is rewritten where it is, under the caller's lock: the kept lines
 // first, then the file cut after them. A crash midway leaves the old lines after those already
 // written, the kept ones among them, so at worst one line is garbled and none is lost.
-HostStatus rewriteInPlace(const std::string& path, std::string_view bytes) {
+Result<void> rewriteInPlace(const std::string& path, std::string_view bytes) {
   const HANDLE handle = openExisting(win32::toWide(path), GENERIC_WRITE);
   if (handle == INVALID_HANDLE_VALUE) return systemError("open", path, ::GetLastError());
   auto fd = descriptorOf(handle, 0, path);
@@ -182,21 +182,21 @@ HostStatus rewriteInPlace(const std::string& path, std::string_view bytes) {
   if (!::SetEndOfFile(handle)) return systemError("truncate", path, ::GetLastError());
   if (!::FlushFileBuffers(handle)) return systemError("flush", path, ::GetLastError());
   if (auto c = fd.value().reset(); !c) return systemError("close", path, c.error().code);
-  return std::nullopt;
+  return {};
 }
 
 // Closes a temporary that is not renamed, deleted by its handle so that no other file of that
-// name can be hit; returns `failure` with a failed deletion added.
-HostStatus dropTemp(UniqueFd& fd, const std::string& temp, HostStatus failure) {
+// name can be hit; returns `status` with a failed deletion added.
+Result<void> dropTemp(UniqueFd& fd, const std::string& temp, Result<void> status) {
   FILE_DISPOSITION_INFO disposition{TRUE};
   if (!::SetFileInformationByHandle(win32::handleOf(fd.get()), FileDispositionInfo, &disposition,
                                     sizeof disposition)) {
     const HostError err = systemError("delete", temp, ::GetLastError());
-    if (failure) failure->text += "; " + err.text;
-    else failure = err;
+    if (status) status = err;
+    else status = HostError{status.error() + "; " + err.text};
   }
   (void)fd.reset();
-  return failure;
+  return status;
 }
 
 }  // namespace
@@ -210,8 +210,8 @@ Result<LockedFile> openLocked(const std::string& path, unsigned) {
     auto file = openOrCreate(path);
     if (!file) return file;
     const HANDLE handle = win32::handleOf(file.value().fd.get());
-    if (auto err = requireRegular(handle, path)) return *err;
-    if (auto err = lockExclusive(handle, path)) return *err;
+    if (auto status = requireRegular(handle, path); !status) return HostError{status.error()};
+    if (auto status = lockExclusive(handle, path); !status) return HostError{status.error()};
     auto same = stillNamed(handle, path);
     if (!same) return HostError{same.error()};
     if (same.value()) return file;
@@ -227,7 +227,7 @@ Result<std::string> readFromStart(int fd, const std::string& path) {
   return text;
 }
 
-HostStatus replaceFile(const std::string& path, std::string_view bytes) {
+Result<void> replaceFile(const std::string& path, std::string_view bytes) {
   std::string temp;
   auto created = createTemp(path, temp);
   if (!created) return HostError{created.error()};
@@ -242,9 +242,9 @@ HostStatus replaceFile(const std::string& path, std::string_view bytes) {
   const DWORD renameErr = renameOver(handle, win32::toWide(path));
   if (renameErr == 0) {
     if (auto c = fd.reset(); !c) return systemError("close", path, c.error().code);
-    return std::nullopt;
+    return {};
   }
-  if (HostStatus err = dropTemp(fd, temp, std::nullopt)) return err;
+  if (auto status = dropTemp(fd, temp, {}); !status) return status;
   if (renameRefused(renameErr)) return rewriteInPlace(path, bytes);
   return systemError("rename", temp, path, renameErr);
 }

@@ -177,7 +177,7 @@ class InheritedHandles {
 // `inputFile` is the file a Source::File input reads from.
 Result<Child> launch(const std::string& name, const Arguments& args, const Wiring& wiring,
                      HANDLE inputFile = nullptr) {
-  if (auto err = refuseNulBytes(name, args)) return *err;
+  if (auto status = refuseNulBytes(name, args); !status) return HostError{status.error()};
   auto program = findProgram(name);
   if (!program) return HostError{program.error()};
   auto invocation = invocationFor(name, program.value(), args);
@@ -243,7 +243,7 @@ class Pump {
   Pump(const std::string& name, Child& child, std::string_view input, ProgramRun& run)
       : name_(name), child_(child), input_(input), run_(run) {}
 
-  HostStatus run() {
+  Result<void> run() {
     std::vector<std::thread> threads;
     int feedErr = 0, outputErr = 0, errorsErr = 0;
     try {
@@ -268,7 +268,7 @@ class Pump {
     if (feedErr) return systemError("write to", name_, feedErr);
     if (int readErr = outputErr ? outputErr : errorsErr)
       return systemError("read from", name_, readErr);
-    return std::nullopt;
+    return {};
   }
 
  private:
@@ -360,9 +360,9 @@ Result<ProgramRun> runWired(const std::string& name, const Arguments& args, Wiri
   if (!child) return HostError{child.error()};
   ProgramRun run;
   run.pid = child.value().pid;
-  HostStatus pumped = Pump(name, child.value(), input ? *input : std::string_view(), run).run();
+  Result<void> pumped = Pump(name, child.value(), input ? *input : std::string_view(), run).run();
   auto status = waitFor(name, child.value().process);
-  if (pumped) return *pumped;
+  if (!pumped) return HostError{pumped.error()};
   if (!status) return HostError{status.error()};
   run.status = status.value();
   return run;

@@ -74,7 +74,7 @@ Result<std::vector<std::string>> programNames(const std::string& dir) {
 }
 
 std::optional<int64_t> modificationStamp(const std::string& path) {
-  if (guardPath("stat", path)) return std::nullopt;
+  if (!guardPath("stat", path)) return std::nullopt;
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!::GetFileAttributesExW(win32::systemPath(path).c_str(), GetFileExInfoStandard, &data))
     return std::nullopt;

@@ -70,12 +70,12 @@ DWORD entriesOf(HANDLE dir, std::vector<Pending>& entries) {
 // it grows and shrinks one name at a time, so a deep walk never copies long paths.
 class TreeRemoval {
  public:
-  HostStatus run(const std::string& path);
+  Result<void> run(const std::string& path);
 
  private:
-  HostStatus removeEntry(HANDLE parent, const std::wstring& name, DWORD listedAttributes);
-  HostStatus descend(UniqueHandle dir);
-  HostStatus removeEmptiedDirectory();
+  Result<void> removeEntry(HANDLE parent, const std::wstring& name, DWORD listedAttributes);
+  Result<void> descend(UniqueHandle dir);
+  Result<void> removeEmptiedDirectory();
 
   std::vector<Level> levels_;
   std::string path_;
@@ -84,65 +84,68 @@ class TreeRemoval {
 // Removes the entry `name` of `parent` (the whole path when `parent` is null) when it is no
 // directory; a directory becomes the deepest level instead, to be emptied first. `path_` names
 // the entry meanwhile.
-HostStatus TreeRemoval::removeEntry(HANDLE parent, const std::wstring& name,
-                                    DWORD listedAttributes) {
+Result<void> TreeRemoval::removeEntry(HANDLE parent, const std::wstring& name,
+                                      DWORD listedAttributes) {
 #ifdef MORA_TEST_HOOKS
   if (beforeOpeningDirectory && (listedAttributes & FILE_ATTRIBUTE_DIRECTORY))
     beforeOpeningDirectory(path_);
 #endif
   UniqueHandle entry;
   if (DWORD err = win32::openForRemoval(parent, name, entry))
-    return win32::isMissing(err) ? std::nullopt : HostStatus(systemError("open", path_, err));
+    return win32::isMissing(err) ? Result<void>() : systemError("open", path_, err);
   win32::EntryKind kind;
   if (DWORD err = win32::kindOf(entry.get(), kind)) return systemError("stat", path_, err);
   if (holdsItsEntries(kind, listedAttributes)) return descend(std::move(entry));
   if (DWORD err = win32::removeOpened(entry.get())) return systemError("remove", path_, err);
   if (DWORD err = entry.reset()) return systemError("remove", path_, err);
-  return std::nullopt;
+  return {};
 }
 
-HostStatus TreeRemoval::descend(UniqueHandle dir) {
+Result<void> TreeRemoval::descend(UniqueHandle dir) {
   std::vector<Pending> entries;
   if (DWORD err = entriesOf(dir.get(), entries)) return systemError("readdir", path_, err);
   std::vector<Pending> pending(std::make_move_iterator(entries.rbegin()),
                                std::make_move_iterator(entries.rend()));
   levels_.push_back(Level{std::move(dir), std::move(pending), path_.size()});
-  return std::nullopt;
+  return {};
 }
 
 // Removes the deepest level, whose entries are all gone, through its own handle.
-HostStatus TreeRemoval::removeEmptiedDirectory() {
+Result<void> TreeRemoval::removeEmptiedDirectory() {
   Level& level = levels_.back();
   path_.resize(level.pathLength);
   if (DWORD err = win32::removeOpened(level.handle.get())) return systemError("remove", path_, err);
   if (DWORD err = level.handle.reset()) return systemError("remove", path_, err);
   levels_.pop_back();
-  return std::nullopt;
+  return {};
 }
 
-HostStatus TreeRemoval::run(const std::string& path) {
+Result<void> TreeRemoval::run(const std::string& path) {
   path_ = path;
   const std::wstring top = win32::systemPath(path);
   const DWORD attributes = ::GetFileAttributesW(top.c_str());
-  if (auto err = removeEntry(nullptr, top, attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes))
-    return err;
+  if (auto status =
+          removeEntry(nullptr, top, attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes);
+      !status)
+    return status;
   while (!levels_.empty()) {
     Level& level = levels_.back();
     if (level.pending.empty()) {
-      if (auto err = removeEmptiedDirectory()) return err;
+      if (auto status = removeEmptiedDirectory(); !status) return status;
       continue;
     }
     const Pending next = std::move(level.pending.back());
     level.pending.pop_back();
     path_.resize(level.pathLength);
     appendChildPath(path_, win32::fromWide(next.name));
-    if (auto err = removeEntry(level.handle.get(), next.name, next.listedAttributes)) return err;
+    if (auto status = removeEntry(level.handle.get(), next.name, next.listedAttributes); !status)
+      return status;
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
-HostStatus removeTree(const std::string& path) { return TreeRemoval().run(path); }
+Result<void> removeTree(const std::string& path) { return TreeRemoval().run(path); }
 
 }  // namespace mora::platform

@@ -79,7 +79,9 @@ ValueRef cmdGetLocation(State& st, const Args&, const Params&) {
 }
 
 ValueRef cmdSetLocation(State& st, const Args& args, const Params&) {
-  if (auto err = platform::changeDirectory(args[0]->ToString())) st.fail(err->text);
+  if (auto status = platform::changeDirectory(args[0]->ToString()); !status) {
+    st.fail(status.error());
+  }
   return st.EmptyString;
 }
 

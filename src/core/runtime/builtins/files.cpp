@@ -49,7 +49,9 @@ ValueRef writeOrAppend(State& st, const Args& args, const Params& params, bool a
   const bool lone = args.size() == 2 && args[1]->IsString();
   const std::string joined = lone ? std::string() : joinedTexts(args, 1);
   const std::string_view bytes = lone ? std::string_view(args[1]->text()) : joined;
-  if (auto err = platform::writeFile(path, bytes, perm, append)) st.fail(err->text);
+  if (auto status = platform::writeFile(path, bytes, perm, append); !status) {
+    st.fail(status.error());
+  }
   return st.EmptyString;
 }
 
@@ -124,8 +126,8 @@ ValueRef cmdMakeDir(State& st, const Args& args, const Params& params) {
   const unsigned perm = permission(st, params, kDefaultDirPerm);
   const bool force = params.has("Force");
   for (const ValueRef& arg : args) {
-    auto err = platform::makeDirectory(arg->ToString(), perm);
-    if (err && !force) st.fail(err->text);
+    auto status = platform::makeDirectory(arg->ToString(), perm);
+    if (!status && !force) st.fail(status.error());
   }
   return st.EmptyString;
 }

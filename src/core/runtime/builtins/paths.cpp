@@ -79,8 +79,8 @@ ValueRef cmdMove(State& st, const Args& args, const Params& params) {
   for (size_t i = 0; i < sources; ++i) {
     const std::string source = args[i]->ToString();
     const std::string target = targets.targetFor(st, source, isDirectory(st, args[i]));
-    auto err = copy ? platform::copyTree(source, target) : platform::renamePath(source, target);
-    if (err) st.fail(err->text);
+    auto status = copy ? platform::copyTree(source, target) : platform::renamePath(source, target);
+    if (!status) st.fail(status.error());
   }
   return st.EmptyString;
 }
@@ -89,8 +89,8 @@ ValueRef cmdRemove(State& st, const Args& args, const Params& params) {
   const bool all = params.has("All");
   const bool force = params.has("Force");
   for (const ValueRef& arg : args) {
-    auto err = platform::removePath(arg->ToString(), all);
-    if (err && !force) st.fail(err->text);
+    auto status = platform::removePath(arg->ToString(), all);
+    if (!status && !force) st.fail(status.error());
   }
   return st.EmptyString;
 }

@@ -70,7 +70,9 @@ ValueRef cmdGetEnv(State& st, const Args& args, const Params&) {
 }
 
 ValueRef cmdSetEnv(State& st, const Args& args, const Params&) {
-  if (auto err = platform::setEnv(args[0]->ToString(), args[1]->ToString())) st.fail(err->text);
+  if (auto status = platform::setEnv(args[0]->ToString(), args[1]->ToString()); !status) {
+    st.fail(status.error());
+  }
   return st.EmptyString;
 }
 

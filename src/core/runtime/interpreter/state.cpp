@@ -152,7 +152,9 @@ void State::setBinding(NameId id, ValueRef v) {
   NameSlot& s = slot(id);
   const std::string& name = nameText(id);
   if (s.kind == NameSlot::Kind::Env) {
-    if (auto error = platform::setEnv(name.substr(4), v->ToString())) fail(error->text);
+    if (auto status = platform::setEnv(name.substr(4), v->ToString()); !status) {
+      fail(status.error());
+    }
     return;
   }
   if (s.bound || isGrouped(s)) {
