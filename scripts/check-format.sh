@@ -8,6 +8,8 @@ if [ "${1:-}" = --fix ]; then
   clang-format -i "${sources[@]}"
   exit 0
 fi
+# One run finds whether anything is off; the per-file diffs are made only when it is.
+clang-format --dry-run --Werror "${sources[@]}" 2>/dev/null && exit 0
 status=0
 for f in "${sources[@]}"; do
   if ! clang-format "$f" | diff -u --label "$f" --label "$f (formatted)" "$f" -; then

@@ -26,9 +26,7 @@ for file in mora.exe README.md LICENSE docs/guide.md docs/commands.md docs/mora.
             docs/session.txt examples/top-products.mora; do
   check "$file in the zip" test -f "$top/$file"
 done
-for document in "$top/README.md" "$top"/docs/*.md; do
-  check "every link of the zip's $(basename "$document") works" links_lead_somewhere "$document"
-done
+check_document_links "zip's" "$top/README.md" "$top"/docs/*.md
 
 # The unpacked mora.exe, run as the tests run the build's.
 printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$root/tests/wine/run-program.sh" "$top/mora.exe" \

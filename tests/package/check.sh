@@ -50,9 +50,7 @@ check "examples installed" test -f /usr/share/doc/mora/examples/top-products.mor
 # the document's own headings.
 doc_dir=/usr/share/doc/mora
 check "installed README found" test -f "$doc_dir/README.md"
-for document in "$doc_dir"/*.md; do
-  check "every link of the installed $(basename "$document") works" links_lead_somewhere "$document"
-done
+check_document_links installed "$doc_dir"/*.md
 
 # The manual page documents the options, the start-up file and the exit statuses.
 manual=$(groff -man -Tutf8 -rLL=1000n -rHY=0 /usr/share/man/man1/mora.1 2>/dev/null | col -b |

@@ -9,14 +9,11 @@
 //   cat               copies standard input to standard output
 //   count             writes the number of bytes on standard input and a line feed
 //   env NAME          writes the variable's value; ends with status 1 when it is unset
-//   pid               writes its own process id
 //   ppid              writes its parent's process id
 //   parent-exe        writes the full path of its parent's program
 //   cwd               writes the current directory
-//   sleep SECONDS     waits that long (a decimal number)
 //   sleep-until FILE  waits until FILE exists; ends with status 2 after a minute without it
 //   write FILE TEXT   writes TEXT into FILE through a temporary name, so FILE appears whole
-//   hexdump FILE      writes FILE's bytes as `od -An -tx1 -v` does: 16 a line, " xx" each
 //   exit N            ends with status N (the status is 0 when no step ends it)
 //
 // An unknown step or a missing operand ends it with status 125 and a line on standard error.
@@ -31,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,19 +71,6 @@ bool exists(const std::string& path) {
   return file.good();
 }
 
-std::string hexdump(const std::string& data) {
-  static const char digits[] = "0123456789abcdef";
-  std::string text;
-  for (size_t i = 0; i < data.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(data[i]);
-    text += ' ';
-    text += digits[byte >> 4];
-    text += digits[byte & 15];
-    if (i % 16 == 15 || i + 1 == data.size()) text += '\n';
-  }
-  return text;
-}
-
 #ifdef _WIN32
 std::string utf8(const std::wstring& wide) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
@@ -116,8 +99,6 @@ bool variable(const std::string& name, std::string& value) {
   value = utf8(buffer.substr(0, n));
   return true;
 }
-
-unsigned long processId() { return GetCurrentProcessId(); }
 
 unsigned long parentId() {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -158,8 +139,6 @@ bool variable(const std::string& name, std::string& value) {
   value = found;
   return true;
 }
-
-unsigned long processId() { return static_cast<unsigned long>(getpid()); }
 
 unsigned long parentId() { return static_cast<unsigned long>(getppid()); }
 
@@ -234,26 +213,17 @@ int run(const Args& args) {
       std::string value;
       if (!variable(operand(step), value)) return 1;
       put(stdout, value);
-    } else if (step == "pid") {
-      put(stdout, std::to_string(processId()));
     } else if (step == "ppid") {
       put(stdout, std::to_string(parentId()));
     } else if (step == "parent-exe") {
       put(stdout, parentProgram());
     } else if (step == "cwd") {
       put(stdout, currentDirectory());
-    } else if (step == "sleep") {
-      std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(operand(step).c_str())));
     } else if (step == "sleep-until") {
       sleepUntil(operand(step));
     } else if (step == "write") {
       const std::string& path = operand(step);
       writeWhole(path, operand(step));
-    } else if (step == "hexdump") {
-      const std::string& path = operand(step);
-      std::ifstream file(path, std::ios::binary);
-      if (!file) fail("cannot open " + path);
-      put(stdout, hexdump({std::istreambuf_iterator<char>(file), {}}));
     } else if (step == "exit") {
       return std::atoi(operand(step).c_str());
     } else {

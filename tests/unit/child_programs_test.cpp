@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <cstdio>
 #include <string>
 
@@ -64,58 +65,63 @@ TEST(ChildPrograms, SignalsIgnoredByTheShellsParentStayIgnored) {
 // Programs of this process that have ended but were not reaped.
 bool anyChildLeft() { return ::waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD; }
 
+// Runs `body` in a process of its own, whose status is what it returns, and expects 0; the
+// text says what another status means.
+void expectChildExitsZero(const std::function<int()>& body, const char* otherStatus) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) ::_exit(body());
+  int raw = 0;
+  ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << otherStatus;
+}
+
 // A limit on the address space is the only way to run out of memory quickly and surely; the
 // sanitizers reserve far more address space than any such limit allows.
 TEST(ChildPrograms, CaptureOutgrowingMemoryEndsAndReapsTheProgram) {
 #ifdef MORA_SANITIZE
   GTEST_SKIP() << "an address-space limit stops the sanitizers themselves";
 #endif
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    auto st = NewState();
-    long pages = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-      std::fclose(statm);
-    }
-    const rlim_t limit = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (rlim_t{64} << 20);
-    const rlimit bound = {limit, limit};
-    if (pages == 0 || ::setrlimit(RLIMIT_AS, &bound) != 0) ::_exit(2);
-    ExecResult result = st->Execute(fromUtf8("$t = try (yes)\n$e = Table-Get $t error 0"));
-    const bool failed = !result.error && st->Get("e")->ToString() == "out of memory";
-    const bool statusKept = st->Get("?")->ToString() == std::to_string(128 + SIGKILL);
-    ::_exit(failed && statusKept && !anyChildLeft() ? 0 : 1);
-  }
-  int raw = 0;
-  ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
-  ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 0) << "1: a program left behind, a wrong failure or $?";
+  expectChildExitsZero(
+      [] {
+        auto st = NewState();
+        long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+          if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+          std::fclose(statm);
+        }
+        const rlim_t limit =
+            static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (rlim_t{64} << 20);
+        const rlimit bound = {limit, limit};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &bound) != 0) return 2;
+        ExecResult result = st->Execute(fromUtf8("$t = try (yes)\n$e = Table-Get $t error 0"));
+        const bool failed = !result.error && st->Get("e")->ToString() == "out of memory";
+        const bool statusKept = st->Get("?")->ToString() == std::to_string(128 + SIGKILL);
+        return failed && statusKept && !anyChildLeft() ? 0 : 1;
+      },
+      "1: a program left behind, a wrong failure or $?");
 }
 
 // The reaper collects programs started without waiting as they end, in a signal handler that
 // may run while the shell waits for another program: it must never take that program's status.
 TEST(ChildPrograms, ReapingStartedProgramsLeavesWaitedStatusesAlone) {
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    auto st = NewState();
-    ExecResult result =
-        st->Execute(fromUtf8("$bad = 0\n"
-                             "foreach (Range 0 300); $i {\n"
-                             "  $started = Start-Process sh -c \"exit 0\"\n"
-                             "  sh -c \"exit 3\"\n"
-                             "  if ($? != 3) { $bad = $bad + 1 }\n"
-                             "  $out = (sh -c \"echo x; exit 4\")\n"
-                             "  if ($? != 4) { $bad = $bad + 1 }\n"
-                             "}\n"));
-    const bool statusesKept = !result.error && st->Get("bad")->ToString() == "0";
-    ::_exit(statusesKept ? 0 : 1);
-  }
-  int raw = 0;
-  ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
-  ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 0) << "1: a waited program's status was lost";
+  expectChildExitsZero(
+      [] {
+        auto st = NewState();
+        ExecResult result =
+            st->Execute(fromUtf8("$bad = 0\n"
+                                 "foreach (Range 0 300); $i {\n"
+                                 "  $started = Start-Process sh -c \"exit 0\"\n"
+                                 "  sh -c \"exit 3\"\n"
+                                 "  if ($? != 3) { $bad = $bad + 1 }\n"
+                                 "  $out = (sh -c \"echo x; exit 4\")\n"
+                                 "  if ($? != 4) { $bad = $bad + 1 }\n"
+                                 "}\n"));
+        const bool statusesKept = !result.error && st->Get("bad")->ToString() == "0";
+        return statusesKept ? 0 : 1;
+      },
+      "1: a waited program's status was lost");
 }
 
 }  // namespace

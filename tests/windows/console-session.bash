@@ -71,13 +71,23 @@ start() {
   tmux -L "$socket" new-session -d -s "s$session" -x "${columns:-120}" -y 50 \
     "stty susp undef; cd '$work' && $1; echo \"EXITED \$?\"; sleep 600"
 }
-# Waits up to 30 seconds for a screen line matching the extended regular expression.
-wait_for() {
-  local i
-  for i in $(seq 150); do
-    screen | grep -Eq -- "$1" && return 0
+# Runs the command $2... every 0.2 seconds until it succeeds, at most $1 times; fails when it
+# never did.
+poll() {
+  local times=$1 i
+  shift
+  for i in $(seq "$times"); do
+    "$@" && return 0
     sleep 0.2
   done
+  return 1
+}
+# Whether a line of the screen (of window $2, default the current one) matches the extended
+# regular expression $1.
+screen_has() { screen "${2:-}" | grep -Eq -- "$1"; }
+# Waits up to 30 seconds for a screen line matching the extended regular expression.
+wait_for() {
+  poll 150 screen_has "$1" && return 0
   fail "no line matching /$1/ ($2)"
   return 1
 }

@@ -14,13 +14,9 @@ name=interactive-editor
 source "$(dirname "$0")/console-session.bash"
 
 # Waits for the prompt "P> " alone on the last line.
+last_line_is_bare_prompt() { [ "$(last_line)" = "P>" ]; }
 wait_bare_prompt() {
-  local i
-  for i in $(seq 100); do
-    [ "$(last_line)" = "P>" ] && return 0
-    sleep 0.2
-  done
-  fail "no empty prompt on the last line ($1)"
+  poll 100 last_line_is_bare_prompt || fail "no empty prompt on the last line ($1)"
 }
 # Types a line and waits for the line holding what it printed.
 enter() {
@@ -28,13 +24,9 @@ enter() {
   wait_for "$2" "$3"
 }
 # Waits up to 5 seconds for the cursor to stand at column,row $1.
+cursor_is() { [ "$(cursor)" = "$1" ]; }
 expect_cursor() {
-  local i
-  for i in $(seq 25); do
-    [ "$(cursor)" = "$1" ] && return 0
-    sleep 0.2
-  done
-  fail "the cursor stands at $(cursor), not $1 ($2)"
+  poll 25 cursor_is "$1" || fail "the cursor stands at $(cursor), not $1 ($2)"
 }
 cursor_row() { cursor | cut -d, -f2; }
 
@@ -171,12 +163,12 @@ for i in $(seq $lines); do
   second+="echo second-$i"$'\n'
 done
 for s in $((session - 1)) $session; do
-  for i in $(seq 150); do screen "$s" | grep -q '>$' && break; sleep 0.2; done
+  poll 150 screen_has '>$' "$s"
 done
 paste_into $((session - 1)) "$first"
 paste_into $session "$second"
 for s in $((session - 1)) $session; do
-  for i in $(seq 150); do screen "$s" | grep -qE "^(first|second)-$lines\$" && break; sleep 0.2; done
+  poll 150 screen_has "^(first|second)-$lines\$" "$s"
 done
 for prefix in first second; do
   got=$(grep -c "^echo $prefix-[0-9]*\$" "$history")
@@ -206,7 +198,8 @@ wait_prompt "the shell starts"
 enter 'echo before closing' '^before closing$' "a line"
 shell=$(pgrep -P "$(tmux -L "$socket" display -p -t "s$session" '#{pane_pid}')")
 tmux -L "$socket" kill-session -t "s$session"
-for i in $(seq 50); do kill -0 "$shell" 2>/dev/null || break; sleep 0.2; done
+gone() { ! kill -0 "$1" 2>/dev/null; }
+poll 50 gone "$shell"
 kill -0 "$shell" 2>/dev/null && fail "the shell still runs 10 seconds after its console closed"
 [ "$(tail -n 1 "$history")" = "echo before closing" ] || fail "the line read before is in the history"
 

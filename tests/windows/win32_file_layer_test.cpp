@@ -4,7 +4,6 @@
 // MAX_PATH, and the programs of a directory by PATHEXT. Links and junctions need rights or
 // file systems that not every Windows (nor wine) gives; those tests skip where they cannot
 // make one.
-#ifdef _WIN32
 
 #include <windows.h>
 #include <winioctl.h>
@@ -318,5 +317,3 @@ TEST(Win32FileLayer, ProgramsAreTheFilesWithAnExtensionOfPathext) {
 
 }  // namespace
 }  // namespace mora::platform
-
-#endif  // _WIN32
