@@ -320,9 +320,8 @@ std::string formatNumber(double x) {
   if (std::isinf(x)) return x > 0 ? "+Inf" : "-Inf";
   if (isPlainInteger(x)) return std::to_string(static_cast<int64_t>(x));
   std::string sign = std::signbit(x) ? "-" : "";
-  if (x == 0) return sign + "0";                         // -0
-  constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
-  if (std::fabs(x) < kExactIntegers && x == std::trunc(x)) {
+  if (x == 0) return sign + "0";  // -0
+  if (isExactInteger(x)) {
     return wholeNumberExponentForm(std::signbit(x), static_cast<int64_t>(std::fabs(x)));
   }
   char buf[64];

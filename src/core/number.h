@@ -27,4 +27,10 @@ inline bool isPlainInteger(double x) {
          x == static_cast<double>(static_cast<int64_t>(x)) && !(x == 0 && std::signbit(x));
 }
 
+// Whole numbers below 2^53 in size: exact and distinct doubles, each held alike by an int64_t.
+inline bool isExactInteger(double x) {
+  constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+  return x > -kExactLimit && x < kExactLimit && x == std::trunc(x);
+}
+
 }  // namespace mora

@@ -73,13 +73,4 @@ struct Node : RefCounted {
   ~Node();
 };
 
-// A user or anonymous definition; its body is a subtree shared with the input it came from.
-struct Definition : RefCounted {
-  std::string Name;
-  std::vector<std::string> Params;
-  NodeRef Body;
-};
-
-using DefinitionRef = Ref<Definition>;
-
 }  // namespace mora

@@ -1,6 +1,7 @@
 // Arithmetic, comparison and logic: the commands behind the infix operators.
 #include <cmath>
 
+#include "core/number.h"
 #include "core/runtime/builtins/common.h"
 #include "core/runtime/builtins/families.h"
 #include "core/runtime/interpreter/fast_paths.h"
@@ -52,13 +53,9 @@ struct Divide {
 struct Remainder {
   double operator()(double x, double y) const {
     if (y == 0) return HUGE_VAL;
+    // Whole numbers need no fmod.
     if (kFastPaths && isExactInteger(x) && isExactInteger(y)) return integerRemainder(x, y);
     return std::fmod(x, y);
-  }
-  // Whole numbers a double and an int64_t hold alike, whose remainder needs no fmod.
-  static bool isExactInteger(double v) {
-    constexpr double kExact = 9007199254740992.0;  // 2^53
-    return v > -kExact && v < kExact && v == std::trunc(v);
   }
   // fmod's result for them, exact: the sign of the dividend, a zero included.
   static double integerRemainder(double x, double y) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/runtime/builtins/common.h"
 #include "core/runtime/builtins/families.h"
 #include "core/runtime/interpreter/state.h"
 #include "core/runtime/values/file_list.h"
@@ -32,22 +33,12 @@ unsigned permission(State& st, const Params& params, unsigned fallback) {
   return static_cast<unsigned>(*bits) & kPermBits;
 }
 
-// The texts of the arguments from `first` on, separated by single spaces.
-std::string joinedTexts(const Args& args, size_t first) {
-  std::string text;
-  for (size_t i = first; i < args.size(); ++i) {
-    if (i > first) text += ' ';
-    text += args[i]->ToString();
-  }
-  return text;
-}
-
 ValueRef writeOrAppend(State& st, const Args& args, const Params& params, bool append) {
   const unsigned perm = permission(st, params, kDefaultFilePerm);
   const std::string path = args[0]->ToString();
   // A lone string is written from where it lies: file contents may be large.
   const bool lone = args.size() == 2 && args[1]->IsString();
-  const std::string joined = lone ? std::string() : joinedTexts(args, 1);
+  const std::string joined = lone ? std::string() : joinTexts(std::span(args).subspan(1), " ");
   const std::string_view bytes = lone ? std::string_view(args[1]->text()) : joined;
   if (auto status = platform::writeFile(path, bytes, perm, append); !status) {
     st.fail(status.error());

@@ -33,7 +33,11 @@ ValueRef cmdFold(State& st, const Args& args, const Params& params) {
   if (items.empty()) st.fail("folding empty list");
   const std::string name = args[1]->ToString();
   ValueRef acc = items.front();
-  for (size_t i = 1; i < items.size(); ++i) acc = call(st, name, {acc, items[i]}, params, false);
+  ResolvedName resolved;
+  for (size_t i = 1; i < items.size(); ++i) {
+    ValueRef pair[] = {acc, items[i]};  // given up to the call, like Sort's comparisons
+    acc = call(st, resolved.get(st, name), pair, params, false);
+  }
   return acc;
 }
 
@@ -42,15 +46,20 @@ ValueRef cmdFold(State& st, const Args& args, const Params& params) {
 template <class Visit>
 void forEachElement(State& st, const ValueRef& collection, const std::string& name,
                     const Params& params, Visit visit) {
+  ResolvedName resolved;
+  auto callWith = [&](const ValueRef& element) {
+    ValueRef one[] = {element};
+    return call(st, resolved.get(st, name), one, params, false);
+  };
   if (collection->IsList()) {
     const std::vector<ValueRef> items = collection->items();
-    for (const ValueRef& item : items) visit(item, call(st, name, {item}, params, false));
+    for (const ValueRef& item : items) visit(item, callWith(item));
   } else if (collection->IsTable()) {
     const TableRef table = collection->tableRef();
     const int64_t height = table->H;  // rows added by the callable are not visited
     for (int64_t r = 0; r < height; ++r) {
       const ValueRef row = Value::newTable(table->Row(r));
-      visit(row, call(st, name, {row}, params, false));
+      visit(row, callWith(row));
     }
   } else {
     st.fail("first argument is neither a list nor a table");

@@ -31,11 +31,11 @@ ValueRef callDefinition(State& st, UserDefinition* target, std::span<ValueRef> a
   const UserDefinition& def = *keep;
   const std::vector<NameId>& declared = def.code->params();
   if (args.size() < declared.size()) {
-    st.fail(fmt::format("{}: expected at least {} argument(s), got {}", def.source.Name,
-                        declared.size(), args.size()));
+    st.fail(fmt::format("{}: expected at least {} argument(s), got {}", def.name, declared.size(),
+                        args.size()));
   }
   DepthGuard depth(st);
-  CallFrame frame(st, def.source.Name);
+  CallFrame frame(st, def.name);
   ScopeFrame scope(st);  // closed before the name leaves the call stack
   // The parameters read the arguments as bound, before the body can change them.
   const Args& given = st.bindImplicit(def.nameValue, args, params);

@@ -113,16 +113,18 @@ class ReturnCode final : public Code {
 template <bool kLambda>
 class DefCode final : public Code {
  public:
-  explicit DefCode(const Node& n) : node_(&n), shared_(make<DefinitionCode>(n)) {}
+  explicit DefCode(const Node& n) : shared_(make<DefinitionCode>(n)) {
+    if (!kLambda) name_ = n.T->utf8();
+  }
   ValueRef run(State& st) const override {
-    std::string name = kLambda ? st.def_name() : node_->T->utf8();
-    auto def = make<UserDefinition>(name, *node_, shared_);
+    auto def = make<UserDefinition>(kLambda ? st.def_name() : name_, shared_);
+    ValueRef result = kLambda ? def->nameValue : st.EmptyString;
     st.define(std::move(def));
-    return kLambda ? Value::newString(std::move(name)) : st.EmptyString;
+    return result;
   }
 
  private:
-  Ref<const Node> node_;
+  std::string name_;  // a def's name; a lambda's is made at each evaluation
   Ref<DefinitionCode> shared_;
 };
 

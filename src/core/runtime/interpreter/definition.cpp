@@ -30,20 +30,4 @@ void DefinitionCode::prepareBody() const {
   body_ = compileBody(*bodyNode_);
 }
 
-UserDefinition::UserDefinition(std::string name, const Node& defNode, Ref<DefinitionCode> shared)
-    : code(std::move(shared)) {
-  source.Name = std::move(name);
-  for (const TokenRef& p : defNode.TL) source.Params.push_back(p->utf8());
-  source.Body = defNode.A;
-  nameValue = Value::newString(source.Name);
-}
-
-UserDefinition::UserDefinition(std::string name, std::vector<std::string> params,
-                               Ref<DefinitionCode> shared)
-    : code(std::move(shared)) {
-  source.Name = std::move(name);
-  source.Params = std::move(params);
-  nameValue = Value::newString(source.Name);
-}
-
 }  // namespace mora

@@ -33,16 +33,15 @@ class DefinitionCode : public RefCounted {
   mutable CodePtr body_;
 };
 
-// One definition: the record, what it shares with the definitions of the same node, and its
+// One definition: its name, what it shares with the definitions of the same node, and its
 // name as the value its calls bind to $me (string values never change, so calls share it).
-// The record's Body is null for a body given as source text.
 struct UserDefinition : RefCounted {
-  Definition source;
+  std::string name;
   Ref<DefinitionCode> code;
   ValueRef nameValue;
 
-  UserDefinition(std::string name, const Node& defNode, Ref<DefinitionCode> shared);
-  UserDefinition(std::string name, std::vector<std::string> params, Ref<DefinitionCode> shared);
+  UserDefinition(std::string definedName, Ref<DefinitionCode> shared)
+      : name(std::move(definedName)), code(std::move(shared)), nameValue(Value::newString(name)) {}
 };
 
 using UserDefinitionRef = Ref<UserDefinition>;

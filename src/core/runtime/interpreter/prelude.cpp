@@ -51,7 +51,7 @@ void installPrelude(State& st) {
     for (const char* p : s.params) {
       if (p) params.emplace_back(p);
     }
-    st.define(make<UserDefinition>(s.name, params, make<DefinitionCode>(params, s.body)));
+    st.define(make<UserDefinition>(s.name, make<DefinitionCode>(params, s.body)));
   }
 }
 

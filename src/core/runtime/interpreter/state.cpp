@@ -272,7 +272,7 @@ void State::reraiseOutcome() { raise(takeOutcome()); }
 void State::newReturnRecord() { returnOut_ = make<RtError>(RtErrorTag::ReturnOut, ""); }
 
 void State::define(UserDefinitionRef def) {
-  std::string name = def->source.Name;
+  std::string name = def->name;
   defs[std::move(name)] = std::move(def);
   namesGeneration = runtime().newNamesGeneration();
 }

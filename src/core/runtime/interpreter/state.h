@@ -154,7 +154,7 @@ class State {
   // once more, as when it is raised again (reraiseOutcome).
   void passOutcome() { addPrefix(outcome()); }
 
-  // The argument vector of the operator commands (see evalOperator), kept to be reused.
+  // The argument vector of the operator commands (see invokeOperator), kept to be reused.
   Args operatorArgs;
 
   // Argument vectors are made and dropped on every call; emptied ones are kept for the next
