@@ -13,15 +13,10 @@ bool hasWildcard(std::string_view text, PatternDialect dialect) {
   return text.find_first_of(dialect.backslashEscapes ? "*?[\\" : "*?[") != std::string_view::npos;
 }
 
-bool isDirectory(const std::string& path) {
-  auto info = existingFileInfo(path);
-  return info && info.value() && info.value()->isDir;
-}
-
-// The entries of `dir` that match `pattern`, each joined to `dir`, appended to `out`.
+// The entries of `dir` that match `pattern`, each joined to `dir`, appended to `out`; nothing
+// when `dir` is no directory (or cannot be listed).
 void matchInDirectory(const std::string& dir, const FilePattern& pattern,
                       std::vector<std::string>& out) {
-  if (!isDirectory(dir)) return;
   auto names = listNames(dir);
   if (!names) return;
   for (const auto& name : names.value())

@@ -5,8 +5,6 @@
 namespace mora::platform {
 namespace {
 
-using platform::HostError;
-
 constexpr unsigned kPrivateMode = 0600;
 
 std::vector<std::string> splitEntries(std::string_view text) {

@@ -1,4 +1,4 @@
-// What the line editors of every host share: the history file's loading.
+// What the line editors of every host share: the history file's loading and appending.
 #include "platform/line_editor.h"
 
 namespace mora::platform {
@@ -17,6 +17,13 @@ std::vector<std::string> LineEditor::loadHistory(Result<std::string> path) {
   }
   historySaved_ = history_->writable();
   return std::move(entries.value());
+}
+
+void LineEditor::remember(const std::string& line) {
+  if (line.empty()) return;
+  rememberInMemory(line);
+  if (!history_) return;
+  if (auto status = history_->append(line); !status) writeError(status.error() + "\n");
 }
 
 }  // namespace mora::platform

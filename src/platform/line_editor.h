@@ -67,7 +67,9 @@ class LineEditor {
   // Opens the history file at `path` and gives its entries; without one, historySaved()
   // says why.
   std::vector<std::string> loadHistory(Result<std::string> path);
+  // Keeps a line read in the history, in memory (the host's part) and in the history file.
   void remember(const std::string& line);
+  void rememberInMemory(const std::string& line);
 
   std::optional<HistoryFile> history_;  // none while the history lives in memory only
   Result<void> historySaved_;

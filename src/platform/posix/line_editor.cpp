@@ -291,12 +291,7 @@ ReadResult LineEditor::readLine() {
 }
 
 // Empty lines are not worth recalling and would only push real entries out.
-void LineEditor::remember(const std::string& line) {
-  if (line.empty()) return;
-  add_history(line.c_str());
-  if (!history_) return;
-  if (auto status = history_->append(line); !status) writeError(status.error() + "\n");
-}
+void LineEditor::rememberInMemory(const std::string& line) { add_history(line.c_str()); }
 
 void LineEditor::writeOutput(std::string_view text) { echo(text); }
 

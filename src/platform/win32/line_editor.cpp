@@ -235,12 +235,9 @@ ReadResult LineEditor::readLine() {
 }
 
 // Empty lines are not worth recalling and would only push real entries out.
-void LineEditor::remember(const std::string& line) {
-  if (line.empty()) return;
+void LineEditor::rememberInMemory(const std::string& line) {
   state.recalled.push_back(line);
   if (state.recalled.size() > kHistoryLimit) state.recalled.erase(state.recalled.begin());
-  if (!history_) return;
-  if (auto status = history_->append(line); !status) writeError(status.error() + "\n");
 }
 
 void LineEditor::writeOutput(std::string_view text) { (void)writeStandardOutput(text); }
