@@ -67,6 +67,8 @@ DWORD writeAll(HANDLE handle, std::string_view bytes) {
     const DWORD part = static_cast<DWORD>(std::min(bytes.size(), kLargestTransfer));
     DWORD n = 0;
     if (!::WriteFile(handle, bytes.data(), part, &n, nullptr)) return ::GetLastError();
+    // Only a pipe set not to wait takes nothing; waiting for it to drain would spin.
+    if (n == 0) return ERROR_WRITE_FAULT;
     bytes.remove_prefix(n);
   }
   return 0;

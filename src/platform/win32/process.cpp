@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <new>
@@ -13,6 +12,7 @@
 #include "platform/program_arguments.h"
 #include "platform/program_search.h"
 #include "platform/program_wiring.h"
+#include "platform/win32/file_io.h"
 #include "platform/win32/rules/batch_command_line.h"
 #include "platform/win32/rules/command_line.h"
 #include "platform/win32/rules/program_search_rules.h"
@@ -224,17 +224,6 @@ Result<Child> launch(const std::string& name, const Arguments& args, const Wirin
   return child;
 }
 
-// 0 or the error of the failing write.
-int writeAll(HANDLE handle, std::string_view data) {
-  while (!data.empty()) {
-    const DWORD part = static_cast<DWORD>(std::min<size_t>(data.size(), kPipeChunk));
-    DWORD written = 0;
-    if (!::WriteFile(handle, data.data(), part, &written, nullptr)) return lastError();
-    data.remove_prefix(written);
-  }
-  return 0;
-}
-
 // Feeds the program's input and drains its captured output until all our pipe ends are
 // closed. Each pipe moves on a thread of its own, so a program that writes much before it
 // reads cannot block us both.
@@ -274,7 +263,7 @@ class Pump {
  private:
   // A program that stops reading simply loses the rest of its input, as with any pipe.
   int feed() {
-    const int err = writeAll(child_.input.get(), input_);
+    const int err = static_cast<int>(win32::writeAll(child_.input.get(), input_));
     child_.input.reset();
     return err == ERROR_BROKEN_PIPE || err == ERROR_NO_DATA ? 0 : err;
   }
@@ -345,7 +334,8 @@ Result<UniqueHandle> inputFileFor(const std::string& name, const std::string& in
     (void)::DeleteFileW(path);
     return systemError(op, name, err);
   }
-  if (int err = writeAll(file.get(), input)) return systemError("write input file for", name, err);
+  if (DWORD err = win32::writeAll(file.get(), input))
+    return systemError("write input file for", name, err);
   if (!::SetFilePointerEx(file.get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN))
     return systemError("write input file for", name, lastError());
   return file;
