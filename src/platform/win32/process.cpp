@@ -12,6 +12,7 @@
 #include "platform/program_arguments.h"
 #include "platform/program_search.h"
 #include "platform/program_wiring.h"
+#include "platform/win32/entry_info.h"
 #include "platform/win32/file_io.h"
 #include "platform/win32/rules/batch_command_line.h"
 #include "platform/win32/rules/command_line.h"
@@ -44,8 +45,7 @@ struct Child {
 int lastError() { return static_cast<int>(::GetLastError()); }
 
 HostError startError(const std::string& name, int err) {
-  if ((err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) &&
-      !win32::hasDirectoryPart(name))
+  if (win32::isMissing(static_cast<DWORD>(err)) && !win32::hasDirectoryPart(name))
     return {name + ": program not found in PATH"};
   return systemError(name, err);
 }
@@ -326,9 +326,9 @@ Result<UniqueHandle> inputFileFor(const std::string& name, const std::string& in
   if (n > MAX_PATH) return systemError(op, name, ERROR_BUFFER_OVERFLOW);
   wchar_t path[MAX_PATH];
   if (!::GetTempFileNameW(dir, L"mra", 0, path)) return systemError(op, name, lastError());
-  UniqueHandle file(::CreateFileW(
-      path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  UniqueHandle file(::CreateFileW(path, GENERIC_READ | GENERIC_WRITE, win32::kShareAll, nullptr,
+                                  CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
   if (!file.valid()) {
     const int err = lastError();
     (void)::DeleteFileW(path);
