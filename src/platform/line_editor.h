@@ -1,7 +1,8 @@
 // The interactive line editor the shell reads its commands with: a history file, a changeable
 // prompt, an input filter that drops Ctrl+Z, case-insensitive history search, and reads that
 // end in a line, an interrupt (Ctrl+C, with the text typed so far) or end of input. The POSIX
-// host builds it on GNU readline; the Windows host reads lines in the console's own line mode.
+// host builds it on GNU readline; the Windows host edits the line itself, key by key, at the
+// console.
 //
 // The editor owns the process's terminal state, so at most one editor exists at a time.
 #pragma once

@@ -21,7 +21,6 @@ using win32::UniqueHandle;
 namespace {
 
 constexpr size_t kCopyChunk = 128 * 1024;
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 Result<void> makeParents(const std::string& target) {
   std::string parent = splitPath(target).dir;
@@ -60,7 +59,7 @@ DWORD applyPermission(HANDLE file, unsigned perm) {
 // Byte for byte rather than with CopyFileW, which would carry the modification time and the
 // attributes over as well.
 Result<void> copyFile(const std::string& source, unsigned perm, const std::string& target) {
-  UniqueHandle from(::CreateFileW(win32::systemPath(source).c_str(), GENERIC_READ, kShareAll,
+  UniqueHandle from(::CreateFileW(win32::systemPath(source).c_str(), GENERIC_READ, win32::kShareAll,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!from.valid()) {
     const DWORD err = ::GetLastError();
@@ -100,8 +99,8 @@ struct SymlinkReparseData {
 // What the link holds as its user wrote it: the print name, else the substitute name.
 Result<std::wstring> linkContents(const std::string& source) {
   UniqueHandle link(::CreateFileW(
-      win32::systemPath(source).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+      win32::systemPath(source).c_str(), FILE_READ_ATTRIBUTES, win32::kShareAll, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!link.valid()) return systemError("readlink", source, ::GetLastError());
   std::vector<char> buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
   DWORD size = 0;

@@ -1,5 +1,6 @@
 #include "platform/win32/entry_info.h"
 
+#include "platform/win32/file_io.h"
 #include "platform/win32/long_path.h"
 #include "platform/win32/rules/mode_word.h"
 #include "platform/win32/wide.h"
@@ -47,15 +48,14 @@ UniqueHandle openForAttributes(std::string_view path, bool followLinks) {
   // Backup semantics let a directory be opened like a file.
   DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
   if (!followLinks) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
-  return UniqueHandle(::CreateFileW(systemPath(path).c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, flags, nullptr));
+  return UniqueHandle(::CreateFileW(systemPath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                    nullptr, OPEN_EXISTING, flags, nullptr));
 }
 
 Result<FileInfo> describeOpened(HANDLE handle, std::string name, std::string_view op,
                                 std::string_view path) {
   // Devices and pipes have no attributes or times; what they are is their whole description.
-  const DWORD type = ::GetFileType(handle) & ~FILE_TYPE_REMOTE;
+  const DWORD type = fileTypeOf(handle);
   if (type != FILE_TYPE_DISK) return describe(std::move(name), 0, 0, FileType(type), {}, 0);
   BY_HANDLE_FILE_INFORMATION st;
   if (!::GetFileInformationByHandle(handle, &st)) return systemError(op, path, ::GetLastError());

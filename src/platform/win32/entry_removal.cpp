@@ -2,6 +2,8 @@
 
 #include <winternl.h>
 
+#include "platform/win32/file_io.h"
+
 namespace mora::platform::win32 {
 
 namespace {
@@ -9,7 +11,6 @@ namespace {
 constexpr ACCESS_MASK kRemovalAccess = DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 // Listing a directory and clearing a read-only attribute; asked for when allowed.
 constexpr ACCESS_MASK kFurtherAccess = FILE_LIST_DIRECTORY | FILE_WRITE_ATTRIBUTES;
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // One element opened relative to its directory's handle, as openat does on POSIX.
 DWORD openInside(HANDLE parent, const std::wstring& name, ACCESS_MASK access, UniqueHandle& entry) {

@@ -9,11 +9,12 @@
 #include <optional>
 
 #include "platform/win32/console_io.h"
+#include "platform/win32/file_io.h"
 
 namespace mora::platform {
 namespace {
 
-// ReadFile and WriteFile count in 32 bits.
+// ReadFile counts in 32 bits.
 constexpr size_t kMaxTransfer = size_t{1} << 30;
 
 // A standard stream that shows text on a console when it is one, and passes bytes otherwise.
@@ -49,16 +50,7 @@ IoStatus UniqueFd::reset() {
 IoStatus writeAll(int fd, std::string_view data) {
   const HANDLE handle = win32::handleOf(fd);
   if (handle == INVALID_HANDLE_VALUE) return IoError{ERROR_INVALID_HANDLE};
-  while (!data.empty()) {
-    const auto part = static_cast<DWORD>(std::min(data.size(), kMaxTransfer));
-    DWORD written = 0;
-    if (!::WriteFile(handle, data.data(), part, &written, nullptr)) {
-      return IoError{static_cast<int>(::GetLastError())};
-    }
-    // Only a pipe set not to wait takes nothing; waiting for it to drain would spin.
-    if (written == 0) return IoError{ERROR_WRITE_FAULT};
-    data.remove_prefix(written);
-  }
+  if (const DWORD err = win32::writeAll(handle, data)) return IoError{static_cast<int>(err)};
   return {};
 }
 

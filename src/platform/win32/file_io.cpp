@@ -13,6 +13,10 @@ constexpr size_t kReadChunk = 1u << 20;
 
 }  // namespace
 
+DWORD fileTypeOf(HANDLE handle) { return ::GetFileType(handle) & ~FILE_TYPE_REMOTE; }
+
+bool isDiskFile(HANDLE handle) { return fileTypeOf(handle) == FILE_TYPE_DISK; }
+
 Result<UniqueHandle> openForWriting(const std::string& path, unsigned perm, bool append) {
   const std::wstring wide = systemPath(path);
   // No one may write a read-only file on Windows; file systems that the system reaches through
@@ -25,15 +29,14 @@ Result<UniqueHandle> openForWriting(const std::string& path, unsigned perm, bool
   const DWORD access =
       (append ? FILE_APPEND_DATA | SYNCHRONIZE : GENERIC_WRITE) | FILE_READ_ATTRIBUTES;
   const DWORD attributes = perm & 0200 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
-  UniqueHandle file(::CreateFileW(wide.c_str(), access,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_ALWAYS, attributes, nullptr));
+  UniqueHandle file(
+      ::CreateFileW(wide.c_str(), access, kShareAll, nullptr, OPEN_ALWAYS, attributes, nullptr));
   if (!file.valid()) return systemError("open", path, ::GetLastError());
   return file;
 }
 
 DWORD truncateFile(HANDLE handle) {
-  if ((::GetFileType(handle) & ~FILE_TYPE_REMOTE) != FILE_TYPE_DISK) return 0;
+  if (!isDiskFile(handle)) return 0;
   if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle))
     return ::GetLastError();
   return 0;
@@ -67,6 +70,8 @@ DWORD writeAll(HANDLE handle, std::string_view bytes) {
     const DWORD part = static_cast<DWORD>(std::min(bytes.size(), kLargestTransfer));
     DWORD n = 0;
     if (!::WriteFile(handle, bytes.data(), part, &n, nullptr)) return ::GetLastError();
+    // Only a pipe set not to wait takes nothing; waiting for it to drain would spin.
+    if (n == 0) return ERROR_WRITE_FAULT;
     bytes.remove_prefix(n);
   }
   return 0;

@@ -1,5 +1,5 @@
-// Reading and writing whole files through handles, shared by the file layer and the tree copy.
-// Used inside the Windows layer only.
+// Opening, reading and writing files through handles, shared by the file layer, the tree copy
+// and the program runner. Used inside the Windows layer only.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +11,15 @@
 #include "platform/win32/unique_handle.h"
 
 namespace mora::platform::win32 {
+
+// The sharing mode that lets every other opener read, write, rename and delete meanwhile.
+inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// What GetFileType tells of the handle, a file reached over the network counted as local.
+DWORD fileTypeOf(HANDLE handle);
+
+// Whether the handle is on a file system's file, not a device or a pipe.
+bool isDiskFile(HANDLE handle);
 
 // Opens the file for writing (with `append`, at its end), creating it when missing; a file
 // created while `perm` lacks the owner's write bit (0200) is read-only. The contents are left

@@ -18,25 +18,15 @@ namespace mora::platform {
 
 using win32::UniqueHandle;
 
-namespace {
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-bool isDiskFile(HANDLE handle) {
-  return (::GetFileType(handle) & ~FILE_TYPE_REMOTE) == FILE_TYPE_DISK;
-}
-
-}  // namespace
-
 Result<std::string> readFile(const std::string& path) {
   if (auto status = guardPath("open", path); !status) return HostError{status.error()};
-  UniqueHandle file(::CreateFileW(win32::systemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  UniqueHandle file(::CreateFileW(win32::systemPath(path).c_str(), GENERIC_READ, win32::kShareAll,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.valid()) return systemError("open", path, ::GetLastError());
   std::string bytes;
   LARGE_INTEGER size;
   // One byte more than the file holds, so the read that finds its end needs no new room.
-  if (isDiskFile(file.get()) && ::GetFileSizeEx(file.get(), &size))
+  if (win32::isDiskFile(file.get()) && ::GetFileSizeEx(file.get(), &size))
     bytes.reserve(static_cast<size_t>(size.QuadPart) + 1);
   if (DWORD err = win32::readAll(file.get(), bytes)) return systemError("read", path, err);
   return bytes;

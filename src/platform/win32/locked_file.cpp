@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/win32/console_io.h"
+#include "platform/win32/file_io.h"
 #include "platform/win32/private_security.h"
 #include "platform/win32/wide.h"
 
@@ -18,7 +19,6 @@
 namespace mora::platform {
 namespace {
 
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD kReadAppend = GENERIC_READ | FILE_APPEND_DATA;  // writes go to the end only
 constexpr DWORD kLockOffsetHigh = DWORD{1} << 30;               // 2^62
 constexpr int kTempAttempts = 100;
@@ -31,12 +31,12 @@ bool deniedWriting(DWORD err) { return err == ERROR_ACCESS_DENIED || err == ERRO
 // planted at the name, a symbolic link included, makes the creation fail instead of being
 // followed.
 HANDLE createNew(const std::wstring& path, DWORD access) {
-  return ::CreateFileW(path.c_str(), access, kShareAll, win32::privateFileAttributes(), CREATE_NEW,
-                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  return ::CreateFileW(path.c_str(), access, win32::kShareAll, win32::privateFileAttributes(),
+                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
 HANDLE openExisting(const std::wstring& path, DWORD access) {
-  return ::CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+  return ::CreateFileW(path.c_str(), access, win32::kShareAll, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -114,8 +114,9 @@ Result<bool> stillNamed(HANDLE handle, const std::string& path) {
   if (!::GetFileInformationByHandle(handle, &locked)) {
     return systemError("stat", path, ::GetLastError());
   }
-  const HANDLE current = ::CreateFileW(win32::toWide(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE current =
+      ::CreateFileW(win32::toWide(path).c_str(), FILE_READ_ATTRIBUTES, win32::kShareAll, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (current == INVALID_HANDLE_VALUE) {
     const DWORD err = ::GetLastError();
     if (err == ERROR_FILE_NOT_FOUND) return false;

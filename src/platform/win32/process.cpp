@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <new>
@@ -13,6 +12,8 @@
 #include "platform/program_arguments.h"
 #include "platform/program_search.h"
 #include "platform/program_wiring.h"
+#include "platform/win32/entry_info.h"
+#include "platform/win32/file_io.h"
 #include "platform/win32/rules/batch_command_line.h"
 #include "platform/win32/rules/command_line.h"
 #include "platform/win32/rules/program_search_rules.h"
@@ -44,8 +45,7 @@ struct Child {
 int lastError() { return static_cast<int>(::GetLastError()); }
 
 HostError startError(const std::string& name, int err) {
-  if ((err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) &&
-      !win32::hasDirectoryPart(name))
+  if (win32::isMissing(static_cast<DWORD>(err)) && !win32::hasDirectoryPart(name))
     return {name + ": program not found in PATH"};
   return systemError(name, err);
 }
@@ -224,17 +224,6 @@ Result<Child> launch(const std::string& name, const Arguments& args, const Wirin
   return child;
 }
 
-// 0 or the error of the failing write.
-int writeAll(HANDLE handle, std::string_view data) {
-  while (!data.empty()) {
-    const DWORD part = static_cast<DWORD>(std::min<size_t>(data.size(), kPipeChunk));
-    DWORD written = 0;
-    if (!::WriteFile(handle, data.data(), part, &written, nullptr)) return lastError();
-    data.remove_prefix(written);
-  }
-  return 0;
-}
-
 // Feeds the program's input and drains its captured output until all our pipe ends are
 // closed. Each pipe moves on a thread of its own, so a program that writes much before it
 // reads cannot block us both.
@@ -274,7 +263,7 @@ class Pump {
  private:
   // A program that stops reading simply loses the rest of its input, as with any pipe.
   int feed() {
-    const int err = writeAll(child_.input.get(), input_);
+    const int err = static_cast<int>(win32::writeAll(child_.input.get(), input_));
     child_.input.reset();
     return err == ERROR_BROKEN_PIPE || err == ERROR_NO_DATA ? 0 : err;
   }
@@ -337,15 +326,16 @@ Result<UniqueHandle> inputFileFor(const std::string& name, const std::string& in
   if (n > MAX_PATH) return systemError(op, name, ERROR_BUFFER_OVERFLOW);
   wchar_t path[MAX_PATH];
   if (!::GetTempFileNameW(dir, L"mra", 0, path)) return systemError(op, name, lastError());
-  UniqueHandle file(::CreateFileW(
-      path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  UniqueHandle file(::CreateFileW(path, GENERIC_READ | GENERIC_WRITE, win32::kShareAll, nullptr,
+                                  CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
   if (!file.valid()) {
     const int err = lastError();
     (void)::DeleteFileW(path);
     return systemError(op, name, err);
   }
-  if (int err = writeAll(file.get(), input)) return systemError("write input file for", name, err);
+  if (DWORD err = win32::writeAll(file.get(), input))
+    return systemError("write input file for", name, err);
   if (!::SetFilePointerEx(file.get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN))
     return systemError("write input file for", name, lastError());
   return file;

@@ -26,10 +26,10 @@ bool isFile(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// PATHEXT is written as PATH is; ".COM;.EXE;.BAT;.CMD" when it is unset or holds none.
+// PATHEXT is written as PATH is; the default when it is unset or holds none.
 std::vector<std::string> executableExtensions() {
   std::vector<std::string> extensions = searchPathDirectories(getEnv("PATHEXT").value_or(""));
-  if (extensions.empty()) extensions = {".COM", ".EXE", ".BAT", ".CMD"};
+  if (extensions.empty()) extensions = searchPathDirectories(win32::kDefaultExecutableExtensions);
   return extensions;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/sandbox.h"
 #include "platform/win32/entry_info.h"
 #include "platform/win32/long_path.h"
+#include "platform/win32/rules/program_search_rules.h"
 
 // A program is a file whose extension is one of PATHEXT's. Its name is given without the
 // extension, as a user types it and as the program search finds it, so "git.exe" completes
@@ -17,10 +18,11 @@
 namespace mora::platform {
 namespace {
 
-constexpr std::string_view kDefaultExtensions = ".COM;.EXE;.BAT;.CMD";
-
+// Unlike the program search, a PATHEXT that names none (empty, or only ';') gives none, and
+// quotes stay as written.
 std::vector<std::string> programExtensions() {
-  const std::string list = getEnv("PATHEXT").value_or(std::string(kDefaultExtensions));
+  const std::string list =
+      getEnv("PATHEXT").value_or(std::string(win32::kDefaultExecutableExtensions));
   std::vector<std::string> extensions;
   size_t from = 0;
   for (;;) {
@@ -31,19 +33,11 @@ std::vector<std::string> programExtensions() {
   }
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool endsWithIgnoringAsciiCase(std::string_view text, std::string_view suffix) {
-  if (suffix.size() > text.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), text.end() - suffix.size(),
-                    [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
-}
-
 // The name without its extension when that is a program's; none otherwise.
 std::optional<std::string> programName(const std::string& file,
                                        const std::vector<std::string>& extensions) {
   for (const std::string& extension : extensions) {
-    if (file.size() > extension.size() && endsWithIgnoringAsciiCase(file, extension))
+    if (file.size() > extension.size() && win32::endsWithIgnoringCase(file, extension))
       return file.substr(0, file.size() - extension.size());
   }
   return std::nullopt;

@@ -6,6 +6,8 @@ namespace {
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+}  // namespace
+
 bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
   if (end.size() > text.size()) return false;
   text.remove_prefix(text.size() - end.size());
@@ -14,8 +16,6 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
   }
   return true;
 }
-
-}  // namespace
 
 bool hasDirectoryPart(std::string_view name) {
   return name.find_first_of("\\/:") != std::string_view::npos;

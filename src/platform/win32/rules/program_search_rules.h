@@ -9,6 +9,12 @@
 
 namespace mora::platform::win32 {
 
+// The executable extensions when PATHEXT is unset, written as PATHEXT is.
+inline constexpr std::string_view kDefaultExecutableExtensions = ".COM;.EXE;.BAT;.CMD";
+
+// Whether `text` ends in `end`, ASCII letters compared without case, as the file system does.
+bool endsWithIgnoringCase(std::string_view text, std::string_view end);
+
 // Whether the name holds a directory part ('\', '/' or a drive "C:"): such a name is looked
 // for where it points, never along PATH.
 bool hasDirectoryPart(std::string_view name);
